@@ -1,0 +1,88 @@
+#include "core/console.hpp"
+
+#include <string>
+
+#include "core/state.hpp"
+#include "core/text.hpp"
+
+void Console::CoutStr(std::string_view text) {
+    const std::int64_t perByte = 20 / st_.bs;
+    std::int64_t deadline = p_.now();
+    auto waitUntil = [&](std::int64_t add) {
+        deadline += add;
+        const std::int64_t rest = deadline - p_.now();
+        p_.sleep(rest > 0 ? rest : 0);
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t len = utf8SeqLen(lead);
+        p_.write(text.substr(i, len));
+        // A character shows whole; it still costs one delay per GBK byte.
+        waitUntil(perByte);
+        if (lead >= 0x80) waitUntil(perByte);
+        i += len;
+    }
+    p_.write("\n");
+    waitUntil(200 / st_.bs);
+}
+
+void Console::pauseTyping() {
+    p_.media(std::string("pause ").append(kTypingSound));
+}
+
+void Console::start() {
+    p_.media(std::string("resume ").append(kTypingSound));
+    p_.clear();
+}
+
+void Console::end() { pauseTyping(); }
+
+void Console::inal() {
+    pauseTyping();
+    p_.pause();
+    p_.clear();
+    p_.media(std::string("resume ").append(kTypingSound));
+}
+
+int Console::hl(int key) {
+    if (key >= 'a' && key <= 'z') return key - 'a' + 'A';
+    return key;
+}
+
+std::string Console::SetColor(const ConsoleColor& c) {
+    p_.setAttr(c.attr());
+    return {};
+}
+
+void Console::Tip() {
+    p_.clear();
+    p_.media(std::string("play ").append(kTypingSound).append(" repeat"));
+    CoutStr("提示：不要多次按键，不要在选项未输出完时按键。 ");
+    CoutStr("请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔） ");
+    pauseTyping();
+    for (;;) {
+        const int k = key();
+        if (k >= '1' && k <= '9') {
+            st_.bs = k - '0';
+            break;
+        }
+        if (k == '0') {
+            st_.bs = 200;
+            break;
+        }
+    }
+    CoutStr("设置完成。");
+    p_.pause();
+}
+
+void Console::out(std::string_view text) { p_.write(text); }
+
+void Console::out(std::int64_t number) { p_.write(std::to_string(number)); }
+
+char Console::choice(std::string_view accepted) {
+    for (;;) {
+        const int k = hl(key());
+        if (k < 0 || k > 0x7F) continue;
+        if (accepted.find(static_cast<char>(k)) != std::string_view::npos) return static_cast<char>(k);
+    }
+}

@@ -1,0 +1,86 @@
+// The console primitives every scene talks through: the typewriter, the scene
+// opening and closing steps, the pause, colours, the speed prompt, and the one
+// chokepoint through which every key of the game is read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.hpp"
+
+struct State;
+
+class ConsoleColor {
+public:
+    constexpr explicit ConsoleColor(std::uint16_t attr) : attr_(attr) {}
+    constexpr ConsoleColor operator|(const ConsoleColor& o) const {
+        return ConsoleColor(static_cast<std::uint16_t>(attr_ | o.attr_));
+    }
+    constexpr std::uint16_t attr() const { return attr_; }
+
+private:
+    std::uint16_t attr_;
+};
+
+namespace Color {
+inline constexpr ConsoleColor Red{4};
+inline constexpr ConsoleColor Green{2};
+inline constexpr ConsoleColor Blue{1};
+inline constexpr ConsoleColor Gray{8};
+inline constexpr ConsoleColor Yellow = Red | Green;
+inline constexpr ConsoleColor Purple = Red | Blue;
+inline constexpr ConsoleColor Aqua = Green | Blue;
+inline constexpr ConsoleColor DefaultColor = Red | Green | Blue;
+}  // namespace Color
+
+// The two sound files, by the names the media commands use.
+inline constexpr std::string_view kTypingSound = "打字.mp3";
+inline constexpr std::string_view kSwindleSound = "你被骗了.mp3";
+
+class Console {
+public:
+    Console(Platform& p, State& st) : p_(p), st_(st) {}
+
+    // Types one line: each GBK byte then 20/bs ms, the newline then 200/bs ms.
+    // The delays run against absolute deadlines, so a line takes its nominal time.
+    void CoutStr(std::string_view text);
+    // Resumes the typing sound, clears the screen.
+    void start();
+    // Pauses the typing sound.
+    void end();
+    // Pauses the sound, waits at the press-any-key prompt, clears, resumes.
+    void inal();
+    // 'a'..'z' to upper case; every other key unchanged.
+    static int hl(int key);
+    // Sets the text colour; the game discards the returned string.
+    std::string SetColor(const ConsoleColor& c);
+    // The output-speed prompt at the start of every prologue.
+    void Tip();
+
+    // Plain output: at once, no typing delay.
+    void out(std::string_view text);
+    void out(std::int64_t number);
+
+    void clear() { p_.clear(); }
+    void pause() { p_.pause(); }
+    void media(std::string_view command) { p_.media(command); }
+    void pauseTyping();
+    void sleep(std::int64_t ms) { p_.sleep(ms); }
+    std::int64_t now() { return p_.now(); }
+    std::int64_t calendarTime() { return p_.calendarTime(); }
+
+    // Every key the game reads comes through here.
+    int key() { return p_.waitKey(-1); }
+    // A key if one comes within ms milliseconds, else KeyCode::None.
+    int keyWithin(std::int64_t ms) { return p_.waitKey(ms); }
+    // The choice loop: reads keys, upper-cases them, drops every key not in
+    // `accepted` and hands back the first that is.
+    char choice(std::string_view accepted);
+    // One typed word.
+    std::string word() { return p_.readWord(); }
+
+private:
+    Platform& p_;
+    State& st_;
+};

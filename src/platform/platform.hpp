@@ -1,0 +1,68 @@
+// The one door between the game and the machine it runs on.
+//
+// The game core talks to the player only through this interface, so the same
+// scenes run on a real terminal, through a pipe, or inside a test that replays
+// a script against a virtual clock. Text crosses this boundary as UTF-8; the
+// implementation converts it to whatever the terminal speaks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What a key read hands back: a byte 0..255, or one of these.
+namespace KeyCode {
+inline constexpr int None = -1;       // the timed wait ran out
+inline constexpr int Special = 0x100; // a multi-byte sequence (arrow, function key): no scene takes it
+}  // namespace KeyCode
+
+// The press-any-key prompt of the pause.
+inline constexpr std::string_view kPausePrompt = "请按任意键继续. . .";
+
+// Thrown by a platform when standard input has ended: the run is over. Only
+// main and the test harness catch it; scenes never see it.
+struct InputClosed {};
+// Thrown by a platform when standard output is gone (the reader closed the pipe).
+struct OutputClosed {};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Writes the UTF-8 text so that it is on screen when the call returns.
+    virtual void write(std::string_view utf8) = 0;
+
+    // Clears the screen and puts the cursor at the top left.
+    virtual void clear() = 0;
+
+    // Shows the press-any-key prompt, waits for exactly one key and ends the
+    // prompt's line. Throws InputClosed at end of input.
+    virtual void pause() = 0;
+
+    // Sets the text attribute (blue 1, green 2, red 4, intensity 8) for the
+    // text that follows. 7 is the terminal's own default colour.
+    virtual void setAttr(std::uint16_t attr) = 0;
+
+    // Waits at most timeoutMs milliseconds (negative: without limit) for a key
+    // and returns it, or KeyCode::None when the time ran out. Blocks in the
+    // operating system, never spins. Throws InputClosed at end of input.
+    virtual int waitKey(std::int64_t timeoutMs) = 0;
+
+    // Reads one whitespace-delimited word of typed text (leading white space
+    // skipped, the one white-space byte that ends it consumed). Returns "" at
+    // end of input; never throws for it.
+    virtual std::string readWord() = 0;
+
+    // Milliseconds on a monotonic clock; only differences mean anything.
+    virtual std::int64_t now() = 0;
+
+    // Sleeps ms milliseconds (0 allowed: returns at once).
+    virtual void sleep(std::int64_t ms) = 0;
+
+    // Calendar time in seconds since the epoch.
+    virtual std::int64_t calendarTime() = 0;
+
+    // Sends a text command to the sound player ("play 打字.mp3 repeat",
+    // "pause 打字.mp3", ...). Returns at once; failures are silent.
+    virtual void media(std::string_view command) = 0;
+};

@@ -1,0 +1,50 @@
+// The real terminal (or pipe) of a POSIX machine.
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/charset.hpp"
+#include "platform/media.hpp"
+#include "platform/platform.hpp"
+
+class PosixTerminal : public Platform {
+public:
+    // Takes over standard input and output: raw keys without echo when input
+    // is a terminal, colours and clears by escape sequences when output is one.
+    explicit PosixTerminal(std::unique_ptr<MediaPlayer> media);
+    // Gives the terminal back as it was.
+    ~PosixTerminal() override;
+    PosixTerminal(const PosixTerminal&) = delete;
+    PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+    void write(std::string_view utf8) override;
+    void clear() override;
+    void pause() override;
+    void setAttr(std::uint16_t attr) override;
+    int waitKey(std::int64_t timeoutMs) override;
+    std::string readWord() override;
+    std::int64_t now() override;
+    void sleep(std::int64_t ms) override;
+    std::int64_t calendarTime() override;
+    void media(std::string_view command) override;
+
+private:
+    void writeRaw(std::string_view bytes);
+    // Reads what standard input has into buf_, waiting at most timeoutMs
+    // (negative: without limit). False on time-out; throws InputClosed at EOF.
+    bool fill(std::int64_t timeoutMs);
+    int takeKey();
+    std::string readLineWord();
+
+    std::unique_ptr<MediaPlayer> media_;
+    GbkCodec codec_;
+    bool gbk_ = false;
+    bool inTty_ = false;
+    bool outTty_ = false;
+    std::string buf_;      // bytes read, not yet taken as keys
+    std::string lineBuf_;  // the rest of a typed line, for the next word
+    std::string scratch_;
+};

@@ -1,0 +1,192 @@
+// The main menu: the collection lists, credits, the save code and the chapter jump.
+#include <string_view>
+
+#include "chapter1/chapter1.hpp"
+#include "chapter2/chapter2.hpp"
+#include "core/savecode.hpp"
+#include "story/story.hpp"
+
+namespace {
+
+constexpr std::string_view kThanks = "感谢您玩我的游戏！";
+constexpr std::string_view kInvitation = "如果对后面的章节有想法或者想投角色的，欢迎到example.com私信ketterby!";
+
+struct ListEntry {
+    int index;               // 0 for a heading line
+    std::string_view title;  // heading text, or the entry's title part
+    bool hidden;             // unreached form shows "???" in place of the name
+};
+
+constexpr ListEntry kEndings[] = {
+    {0, "第一章结局：", false},
+    {0, "坏结局：", false},
+    {1, "END 1:不要破坏公物。", false},
+    {2, "END 2:是食物有问题吗？还是......没遵守规则呢？", false},
+    {3, "END 3:美好的死亡......吗？", false},
+    {4, "END 4:不要太相信自己的直觉", false},
+    {5, "END 5:认知滤网下，是什么呢？", false},
+    {6, "END 6:辟谷", false},
+    {7, "END 7:007加班", false},
+    {8, "END 8:不要作死", false},
+    {10, "END 10:密码错误", false},
+    {12, "END 12:真假难辨", false},
+    {14, "END 14:棋差一着", false},
+    {0, "好结局：", false},
+    {9, "END 9:生还之人", false},
+    {11, "END 11:杀神", false},
+    {13, "END 13:职业侦探", false},
+    {0, "真结局：", false},
+    {15, "END 15:斩断循环", true},
+    {0, "彩蛋结局：", false},
+    {19, "END -1:我是个SB！", true},
+    {0, "第二章结局：", false},
+    {0, "坏结局：", false},
+    {16, "END 16:礼貌也会过时", false},
+    {17, "END 17:礼貌至极。", false},
+    {18, "END 18:真·笑死我了", false},
+    {20, "END 19:哪里有路？", false},
+    {21, "END 20:你是人类吗？", false},
+    {22, "END 21:陌生人的东西你也敢要？", false},
+    {23, "END 22:别打断我！", false},
+};
+
+constexpr std::string_view kAchievements[] = {
+    "天命之子", "我就是Dudu本人", "你被骗了", "数学大师", "国粹学家", "*国警察", "斩断循环之人", "职业外交官",
+};
+
+void endingsList(Game& g) {
+    Console& c = g.con;
+    int reached = 0;
+    c.start();
+    for (const ListEntry& e : kEndings) {
+        std::string line;
+        if (e.index == 0) {
+            line = e.title;
+        } else if (g.st.allend[e.index] == 1) {
+            ++reached;
+            line.append(e.title).append("——结局已达成。");
+        } else if (e.hidden) {
+            line.append(e.title.substr(0, e.title.find(':') + 1)).append("???——结局未达成。");
+        } else {
+            line.append(e.title).append("——结局未达成。");
+        }
+        c.CoutStr(line);
+    }
+    if (reached == 23) {
+        c.CoutStr("恭喜！当前全结局收集完成！");
+        c.CoutStr(kThanks);
+        c.CoutStr(kInvitation);
+    }
+    c.inal();
+}
+
+void achievementsList(Game& g) {
+    Console& c = g.con;
+    int done = 0;
+    c.start();
+    for (int k = 1; k <= 8; ++k) {
+        std::string line;
+        if (g.st.cj[k] == 1) {
+            ++done;
+            line.append(kAchievements[k - 1]).append("——成就已完成。");
+        } else {
+            line.append(k == 7 ? "???" : kAchievements[k - 1]).append("——成就未完成。");
+        }
+        c.CoutStr(line);
+    }
+    if (done == 8) {
+        c.CoutStr("恭喜！当前全成就收集完成！");
+        c.CoutStr(kThanks);
+        c.CoutStr(kInvitation);
+    }
+    c.inal();
+}
+
+void load(Game& g) {
+    Console& c = g.con;
+    c.start();
+    c.CoutStr("请输入您的存档文件。");
+    // The typing sound goes on while the player types.
+    const std::string seed = c.word();
+    // Nothing is read past a seed that cannot be one.
+    const LoadResult r =
+        isSaveSeed(seed) ? readSaveCode(seed, c.word(), g.st, g.rng) : LoadResult::BadSeed;
+    // A typo must never wipe the collection: a code the game cannot have
+    // printed changes nothing and says so.
+    if (r != LoadResult::Loaded) c.CoutStr("这不是有效的存档，什么都没有改变。");
+    c.inal();
+}
+
+void credits(Game& g) {
+    Console& c = g.con;
+    c.start();
+    c.CoutStr("特别鸣谢：");
+    c.CoutStr("@ketterby (写个自己不过分吧)完成了整个游戏的制作。");
+    c.CoutStr("@lantern_moth 提出了中量游戏中存在的BUG。");
+    c.CoutStr("@quiet_otter 提出了中量游戏中存在的BUG，写了游戏攻略。");
+    c.CoutStr("@mossy_teapot 提出了大量游戏中存在的BUG（大贡献）。");
+    c.CoutStr("@rain_on_tin 提出了中量游戏中存在的BUG。");
+    c.CoutStr("@pixel_badger 写了游戏攻略。");
+    c.CoutStr("@nine_lanterns 对游戏提出了优化建议，写了游戏的存档系统（重大贡献）。");
+    c.CoutStr("所有游戏玩家。");
+}
+
+Scene save(Game& g) {
+    Console& c = g.con;
+    c.start();
+    c.CoutStr("存档已完成，即将退出游戏，再次开始游戏时输入下方字符串即可。");
+    c.out(writeSaveCode(g.st, g.rng, c.calendarTime()));
+    c.end();
+    c.sleep(5000);
+    return {};
+}
+
+Scene jump(Game& g) {
+    Console& c = g.con;
+    c.CoutStr("请输入数字以跳至对应章节：");
+    for (;;) {
+        const int k = Console::hl(c.key());
+        if (k == '0') return {chapter0};
+        if (k == '1' && g.st.maxchapter > 0) return {chapter1};
+        if (k == '2' && g.st.maxchapter > 1) return {chapter2};
+    }
+}
+
+}  // namespace
+
+Scene man(Game& g) {
+    Console& c = g.con;
+    c.start();
+    c.CoutStr("主菜单");
+    c.CoutStr("A.输出当前的结局。");
+    c.CoutStr("B.输出当前的成就。");
+    c.CoutStr("C.读档");
+    c.CoutStr("D.退出");
+    c.CoutStr("E.鸣谢名单");
+    c.CoutStr("F.存档");
+    c.CoutStr("G.跳章节");
+    c.CoutStr("如果觉得好玩就关注ketterby吧！进度会在example.com的动态里实时更新。");
+    c.end();
+    for (;;) {
+        switch (c.choice("ABCDEFG")) {
+            case 'A':
+                endingsList(g);
+                return {man};
+            case 'B':
+                achievementsList(g);
+                return {man};
+            case 'C':
+                load(g);
+                return {man};
+            case 'D':
+                return {chapter0};
+            case 'E':
+                credits(g);  // back to the same wait, credits still on screen
+                break;
+            case 'F':
+                return save(g);
+            default:
+                return jump(g);
+        }
+    }
+}

@@ -1,0 +1,88 @@
+#include "script_platform.hpp"
+
+void ScriptPlatform::keys(std::string_view bytes) {
+    for (char ch : bytes) input_.push_back({static_cast<unsigned char>(ch), 0});
+}
+
+void ScriptPlatform::keyAt(std::int64_t atMs, int key) { input_.push_back({key, atMs}); }
+
+std::vector<std::string> ScriptPlatform::lines() const {
+    std::vector<std::string> out(1);
+    for (char ch : screen) {
+        if (ch == '\n')
+            out.emplace_back();
+        else
+            out.back() += ch;
+    }
+    return out;
+}
+
+std::string ScriptPlatform::lastScreen() const {
+    const auto pos = screen.rfind('\f');
+    return pos == std::string::npos ? screen : screen.substr(pos + 1);
+}
+
+void ScriptPlatform::write(std::string_view utf8) {
+    screen += utf8;
+    if (!trace.empty() && trace.back().rfind("text ", 0) == 0 && trace.back().back() != '\n')
+        trace.back() += utf8;
+    else
+        trace.push_back("text " + std::string(utf8));
+}
+
+void ScriptPlatform::clear() {
+    screen += '\f';
+    trace.emplace_back("clear");
+}
+
+void ScriptPlatform::pause() {
+    screen += kPausePrompt;
+    trace.emplace_back("pause");
+    waitKey(-1);
+    screen += '\n';
+}
+
+void ScriptPlatform::setAttr(std::uint16_t attr) {
+    screen += "{c " + std::to_string(attr) + "}";
+    trace.push_back("color " + std::to_string(attr));
+}
+
+int ScriptPlatform::waitKey(std::int64_t timeoutMs) {
+    if (input_.empty()) throw InputClosed{};
+    const Pending next = input_.front();
+    if (next.at > clock) {
+        if (timeoutMs >= 0 && next.at - clock > timeoutMs) {
+            clock += timeoutMs;
+            return KeyCode::None;
+        }
+        clock = next.at;
+    }
+    input_.pop_front();
+    trace.push_back("key " + std::to_string(next.key));
+    return next.key;
+}
+
+std::string ScriptPlatform::readWord() {
+    auto space = [](int k) { return k == ' ' || k == '\t' || k == '\n' || k == '\r' || k == '\f' || k == '\v'; };
+    while (!input_.empty() && space(input_.front().key)) input_.pop_front();
+    std::string word;
+    while (!input_.empty()) {
+        const int k = input_.front().key;
+        input_.pop_front();
+        if (space(k)) break;
+        word += static_cast<char>(k);
+    }
+    trace.push_back("word " + word);
+    return word;
+}
+
+void ScriptPlatform::sleep(std::int64_t ms) {
+    sleeps.push_back(ms);
+    trace.push_back("sleep " + std::to_string(ms));
+    clock += ms;
+}
+
+void ScriptPlatform::media(std::string_view command) {
+    mediaLog.emplace_back(command);
+    trace.push_back("media " + std::string(command));
+}

@@ -1,0 +1,55 @@
+// The platform of the tests: keys and typed words come from a script, time is
+// a virtual clock that sleeps advance instantly, and everything the game does
+// is recorded for the test to read back.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+class ScriptPlatform : public Platform {
+public:
+    // Queues bytes as keys (and as typed text: words come from the same stream,
+    // as through a pipe), available from now on.
+    void keys(std::string_view bytes);
+    // Queues one key that arrives at virtual time atMs.
+    void keyAt(std::int64_t atMs, int key);
+    bool inputLeft() const { return !input_.empty(); }
+
+    // What the player saw: text, "\f" for each clear, "{c N}" for each colour
+    // change, and the pause prompt followed by a line end.
+    std::string screen;
+    std::vector<std::int64_t> sleeps;    // every sleep, in ms
+    std::vector<std::string> mediaLog;   // every media command
+    std::vector<std::string> trace;      // all of it in order: "text ...", "clear",
+                                         // "color N", "pause", "sleep N", "media ...", "key N"
+    std::int64_t clock = 0;              // the virtual clock, ms
+    std::int64_t calendar = 1700000042;  // calendar seconds
+
+    // The screen split into lines at '\n'.
+    std::vector<std::string> lines() const;
+    // The screen since the last clear.
+    std::string lastScreen() const;
+
+    void write(std::string_view utf8) override;
+    void clear() override;
+    void pause() override;
+    void setAttr(std::uint16_t attr) override;
+    int waitKey(std::int64_t timeoutMs) override;
+    std::string readWord() override;
+    std::int64_t now() override { return clock; }
+    void sleep(std::int64_t ms) override;
+    std::int64_t calendarTime() override { return calendar; }
+    void media(std::string_view command) override;
+
+private:
+    struct Pending {
+        int key;
+        std::int64_t at;
+    };
+    std::deque<Pending> input_;
+};

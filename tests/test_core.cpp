@@ -1,0 +1,96 @@
+// The generator, the typewriter and the scene loop.
+#include <gtest/gtest.h>
+
+#include "core/text.hpp"
+#include "harness.hpp"
+#include "story/story.hpp"
+
+TEST(Rng, SeedOneGivesTheFixedSequence) {
+    Rng r;
+    r.srand(1);
+    EXPECT_EQ(r.rand(), 41);
+    EXPECT_EQ(r.rand(), 18467);
+    EXPECT_EQ(r.rand(), 6334);
+    EXPECT_EQ(r.rand(), 26500);
+    EXPECT_EQ(r.rand(), 19169);
+}
+
+TEST(Text, GbkWidthCountsAsciiOnceAndEveryOtherCharacterTwice) {
+    EXPECT_EQ(gbkWidth(""), 0u);
+    EXPECT_EQ(gbkWidth("A.是"), 4u);
+    EXPECT_EQ(gbkWidth("“你”"), 6u);
+    EXPECT_EQ(gbkWidth("真·笑"), 6u);
+}
+
+TEST(Console, HlUpperCasesOnlyLetters) {
+    EXPECT_EQ(Console::hl('a'), 'A');
+    EXPECT_EQ(Console::hl('z'), 'Z');
+    EXPECT_EQ(Console::hl('A'), 'A');
+    EXPECT_EQ(Console::hl('1'), '1');
+    EXPECT_EQ(Console::hl(0xE0), 0xE0);
+    EXPECT_EQ(Console::hl('{'), '{');
+}
+
+TEST(Console, CoutStrSleepsPerGbkByteThenPerLine) {
+    struct Case {
+        int bs;
+        std::int64_t perByte, perLine;
+    };
+    for (Case c : {Case{1, 20, 200}, Case{3, 6, 66}, Case{7, 2, 28}, Case{9, 2, 22}, Case{200, 0, 1}}) {
+        Harness h;
+        h.st.bs = c.bs;
+        h.game->con.CoutStr("A是");
+        const std::vector<std::int64_t> want{c.perByte, c.perByte, c.perByte, c.perLine};
+        EXPECT_EQ(h.p.sleeps, want) << "bs " << c.bs;
+        EXPECT_EQ(h.p.screen, "A是\n");
+        EXPECT_EQ(h.p.clock, 3 * c.perByte + c.perLine);
+    }
+    Harness h;
+    h.game->con.CoutStr("");
+    EXPECT_EQ(h.p.sleeps, std::vector<std::int64_t>{200});
+}
+
+TEST(Console, TipSetsSpeedFromDigitsAndIgnoresOtherKeys) {
+    struct Case {
+        const char* keys;
+        int bs;
+    };
+    for (Case c : {Case{"x5", 5}, Case{"a\x1b" "0", 200}, Case{"9", 9}, Case{"1", 1}}) {
+        Harness h;
+        h.p.keys(c.keys);
+        h.p.keys(" ");  // the pause
+        h.game->con.Tip();
+        EXPECT_EQ(h.st.bs, c.bs);
+        EXPECT_FALSE(h.p.inputLeft());
+        EXPECT_EQ(h.p.mediaLog, (std::vector<std::string>{"play 打字.mp3 repeat", "pause 打字.mp3"}));
+        EXPECT_EQ(h.p.screen,
+                  "\f提示：不要多次按键，不要在选项未输出完时按键。 \n"
+                  "请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔） \n"
+                  "设置完成。\n请按任意键继续. . .\n");
+    }
+}
+
+TEST(Console, TheSettingLineIsTypedAtTheNewSpeed) {
+    Harness h;
+    h.p.keys("0 ");
+    h.game->con.Tip();
+    // "设置完成。" is five characters: ten zero sleeps and the 1 ms line end.
+    const std::vector<std::int64_t> tail(h.p.sleeps.end() - 11, h.p.sleeps.end());
+    EXPECT_EQ(tail, (std::vector<std::int64_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+}
+
+namespace {
+Scene ping(Game& g);
+Scene pong(Game&) {
+    return {ping};
+}
+std::uint64_t pings = 0;
+Scene ping(Game&) {
+    return ++pings < 500000 ? Scene{pong} : Scene{};
+}
+}  // namespace
+
+TEST(SceneLoop, AMillionSceneChangesRunInConstantStack) {
+    Harness h;
+    EXPECT_EQ(runScenes(*h.game, {ping}), 999999u);
+}
