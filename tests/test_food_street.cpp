@@ -200,3 +200,36 @@ TEST_F(FoodStreet, SearchingDeepWithTheNoteFlashesNothing) {
     EXPECT_EQ(s.jl, 20);
     EXPECT_EQ(s.thing[5], -1);
 }
+
+namespace {
+
+// From the speed prompt (speed 0) through the prologue, the mall's door and
+// its first floor, T2.
+constexpr const char* kToTheMall = "0 b        b";
+
+}  // namespace
+
+TEST(FoodStreetWalkthrough, TakingTheCannedFoodIsEndTwo) {
+    Harness h;
+    h.p.keys(kToTheMall);
+    h.p.keys("c" "a" "a" "b");  // down to T3, into the street, take food, quit
+    EXPECT_EQ(h.run({gameMain}), RunEnd::Exited);
+    EXPECT_FALSE(h.p.inputLeft());
+    EXPECT_EQ(h.st.allend[2], 1);
+    EXPECT_TRUE(inOrder(h.p.screen, {"美食街", "\f你深入了这一楼。", "A.带一点走",
+                                     "\f你带走了食物，可是，过了一会，你身上出现了食物中毒的症状，你死了。"}));
+}
+
+TEST(FoodStreetWalkthrough, TheFamilyThenTheMouthThenTheFalseExitIsEndThree) {
+    Harness h;
+    h.p.keys(kToTheMall);
+    h.p.keys("c" "acc" "c" "a");  // T3, deeper, search, follow the family, run from the mouth
+    h.p.keys("ac" "a" "a" "b");   // back in: brighter now, the exit, quit
+    EXPECT_EQ(h.run({gameMain}), RunEnd::Exited);
+    EXPECT_FALSE(h.p.inputLeft());
+    EXPECT_EQ(h.st.allend[3], 1);
+    EXPECT_EQ(h.st.danger, 8);
+    EXPECT_TRUE(inOrder(h.p.screen, {"你觉得前方愈发黑暗。", "我们找到出口了，你想在里面过夜吗？", "巨物的嘴",
+                                     "你一口气跑回了T3。\n\f", "美食街", "你觉得前方愈发光明。", "出口！我来了！",
+                                     "\f你死了。走得很安详。\nEND 3:美好的死亡......吗？\n"}));
+}

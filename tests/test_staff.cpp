@@ -301,3 +301,18 @@ TEST_F(Staff, UnarmedPlayersCannotKill) {
     EXPECT_FALSE(ask(g, 0).has_value());
     EXPECT_FALSE(h.p.inputLeft());
 }
+
+// With the toy sword in hand, help sought on T3 ends the chapter as the killer.
+TEST(StaffWalkthrough, KillingOnT3IsEndEleven) {
+    Harness h;
+    h.st.bs = 200;
+    h.st.resetChapter1();
+    h.st.thing[8] = -1;
+    h.game->rng.srand(seedFor(61));  // the chairman turns up
+    h.p.keys("c" "f" " " "f" " " "b");
+    EXPECT_EQ(h.run({Level2}), RunEnd::Exited);
+    EXPECT_FALSE(h.p.inputLeft());
+    EXPECT_EQ(h.st.allend[11], 1);
+    EXPECT_TRUE(inOrder(h.p.screen, {"美食街", "F.寻求帮助。", "\f你遇到了一名蓝衣IOI委员会主席。",
+                                     "F.(拿出玩具剑砍向他)\n他一脸震惊地看向你", "\fEND 11:杀神\nA.重新开始。\nB.退出游戏。\nC.下一章。\n"}));
+}
