@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The real binary played through pipes: keys are bytes, the end of input ends
+# the game with exit code 0, a clear is a form feed, no escape sequences.
+set -u
+bin=$1
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Speed 0, the pause, menu question B, three pauses of the prologue; input ends.
+printf '0 b   ' | timeout 20 "$bin" >"$tmp/out" 2>"$tmp/err"
+rc=$?
+check "exit code 0 at end of input (got $rc)" '[ $rc -eq 0 ]'
+check "nothing on stderr" '[ ! -s "$tmp/err" ]'
+check "clears are form feeds" 'grep -q $'"'"'\f序章 误入歧途'"'"' "$tmp/out"'
+check "no escape sequences through a pipe" '! grep -q $'"'"'\x1b'"'"' "$tmp/out"'
+check "prologue text arrives in UTF-8" 'grep -q "你正在路上走着，一辆车飞驰而来" "$tmp/out"'
+check "the pause prompt" 'grep -q "请按任意键继续. . ." "$tmp/out"'
+
+# No input at all: the speed prompt, then a quiet exit.
+timeout 20 "$bin" </dev/null >"$tmp/out2" 2>&1
+rc=$?
+check "empty input exits 0 (got $rc)" '[ $rc -eq 0 ]'
+check "speed prompt shown" 'grep -q "请选择输出速度倍率" "$tmp/out2"'
+
+# A reader that goes away: the game ends cleanly, not by SIGPIPE.
+( printf '0 b       '; sleep 1 ) | timeout 20 "$bin" 2>"$tmp/err3" | head -c 10 >/dev/null
+rc=${PIPESTATUS[1]}
+check "closed output exits 0 (got $rc)" '[ $rc -eq 0 ]'
+check "closed output prints nothing on stderr" '[ ! -s "$tmp/err3" ]'
+
+# A GBK locale gets GBK bytes (when the machine has one).
+if locale -a 2>/dev/null | grep -qi '^zh_CN\.gbk$'; then
+  printf '0' | LC_ALL=zh_CN.GBK timeout 20 "$bin" >"$tmp/gbk" 2>/dev/null
+  check "GBK locale gets GBK bytes" 'iconv -f GBK -t UTF-8 "$tmp/gbk" | grep -q "请选择输出速度倍率"'
+fi
+
+# Typed-ahead keys at the speed prompt: a wrong key is dropped, the digit taken.
+printf 'x9 a' | timeout 20 "$bin" >"$tmp/menu" 2>&1
+check "menu reached through a pipe" 'grep -q "G.跳章节" "$tmp/menu"'
+
+exit $fail

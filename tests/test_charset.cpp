@@ -1,0 +1,77 @@
+// Every text the game prints must exist in GBK, and the typewriter's width
+// count must agree with the GBK bytes a GBK terminal receives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/text.hpp"
+#include "platform/charset.hpp"
+
+namespace {
+
+// The contents of every string literal in a C++ source (comments skipped).
+std::vector<std::string> stringLiterals(const std::string& src) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < src.size(); ++i) {
+        if (src.compare(i, 2, "//") == 0) {
+            i = src.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (src.compare(i, 2, "/*") == 0) {
+            i = src.find("*/", i);
+            if (i == std::string::npos) break;
+            ++i;
+        } else if (src[i] == '\'') {
+            i += src[i + 1] == '\\' ? 3 : 2;
+        } else if (src[i] == '"') {
+            std::string lit;
+            for (++i; i < src.size() && src[i] != '"'; ++i) {
+                if (src[i] == '\\') ++i;
+                lit += src[i];
+            }
+            out.push_back(lit);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Charset, EveryGameTextHasAGbkFormOfTheCountedWidth) {
+    GbkCodec codec;
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(RULEHORROR_SOURCE_DIR "/src")) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        for (const std::string& lit : stringLiterals(ss.str())) {
+            std::string gbk;
+            EXPECT_TRUE(codec.toGbk(lit, gbk)) << entry.path() << ": " << lit;
+            EXPECT_EQ(gbk.size(), gbkWidth(lit)) << entry.path() << ": " << lit;
+            std::string back;
+            EXPECT_TRUE(codec.toUtf8(gbk, back));
+            EXPECT_EQ(back, lit);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST(Charset, KnowsTheGbkFamilyOfLocales) {
+    for (const char* name : {"GBK", "gbk", "GB2312", "GB18030", "EUC-CN", "eucCN", "CP936"}) EXPECT_TRUE(isGbkCodeset(name)) << name;
+    for (const char* name : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-1", "BIG5", ""}) EXPECT_FALSE(isGbkCodeset(name)) << name;
+}
+
+TEST(Charset, ConvertsBothWaysAndMarksWhatGbkCannotHold) {
+    GbkCodec codec;
+    std::string gbk;
+    EXPECT_TRUE(codec.toGbk("第一章 商场怪谈", gbk));
+    EXPECT_EQ(gbk, "\xB5\xDA\xD2\xBB\xD5\xC2 \xC9\xCC\xB3\xA1\xB9\xD6\xCC\xB8");
+    std::string utf8;
+    EXPECT_TRUE(codec.toUtf8("\xD2\xBB\xB6\xA8", utf8));
+    EXPECT_EQ(utf8, "一定");
+    EXPECT_FALSE(codec.toGbk("a😀b", gbk));
+    EXPECT_EQ(gbk, "a????b");
+}
