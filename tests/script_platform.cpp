@@ -23,6 +23,7 @@ std::string ScriptPlatform::lastScreen() const {
 }
 
 void ScriptPlatform::write(std::string_view utf8) {
+    if (!recording) return;
     screen += utf8;
     if (!trace.empty() && trace.back().rfind("text ", 0) == 0 && trace.back().back() != '\n')
         trace.back() += utf8;
@@ -31,18 +32,20 @@ void ScriptPlatform::write(std::string_view utf8) {
 }
 
 void ScriptPlatform::clear() {
+    if (!recording) return;
     screen += '\f';
     trace.emplace_back("clear");
 }
 
 void ScriptPlatform::pause() {
-    screen += kPausePrompt;
-    trace.emplace_back("pause");
+    write(kPausePrompt);
+    if (recording) trace.emplace_back("pause");
     waitKey(-1);
-    screen += '\n';
+    write("\n");
 }
 
 void ScriptPlatform::setAttr(std::uint16_t attr) {
+    if (!recording) return;
     screen += "{c " + std::to_string(attr) + "}";
     trace.push_back("color " + std::to_string(attr));
 }
@@ -58,7 +61,7 @@ int ScriptPlatform::waitKey(std::int64_t timeoutMs) {
         clock = next.at;
     }
     input_.pop_front();
-    trace.push_back("key " + std::to_string(next.key));
+    if (recording) trace.push_back("key " + std::to_string(next.key));
     return next.key;
 }
 
@@ -72,17 +75,19 @@ std::string ScriptPlatform::readWord() {
         if (space(k)) break;
         word += static_cast<char>(k);
     }
-    trace.push_back("word " + word);
+    if (recording) trace.push_back("word " + word);
     return word;
 }
 
 void ScriptPlatform::sleep(std::int64_t ms) {
+    clock += ms;
+    if (!recording) return;
     sleeps.push_back(ms);
     trace.push_back("sleep " + std::to_string(ms));
-    clock += ms;
 }
 
 void ScriptPlatform::media(std::string_view command) {
+    if (!recording) return;
     mediaLog.emplace_back(command);
     trace.push_back("media " + std::string(command));
 }

@@ -28,6 +28,7 @@ public:
     std::vector<std::string> trace;      // all of it in order: "text ...", "clear",
                                          // "color N", "pause", "sleep N", "media ...", "key N"
     std::int64_t clock = 0;              // the virtual clock, ms
+    bool recording = true;               // false: keep nothing but the clock (long runs)
     std::int64_t calendar = 1700000042;  // calendar seconds
 
     // The screen split into lines at '\n'.

@@ -94,3 +94,20 @@ TEST(SceneLoop, AMillionSceneChangesRunInConstantStack) {
     Harness h;
     EXPECT_EQ(runScenes(*h.game, {ping}), 999999u);
 }
+
+// The menu's leave to the prologue and back, half a million times: no call
+// nests, so the stack stays flat however long the player wanders.
+TEST(SceneLoop, AMillionWalksBetweenMenuAndPrologue) {
+    Harness h;
+    h.p.recording = false;
+    h.st.bs = 200;
+    for (int i = 0; i < 500000; ++i) h.p.keys("0 ad");  // speed 0, pause, menu, leave
+    h.p.keys("0 a");
+    std::uint64_t changes = 0;
+    try {
+        Scene s{chapter0};
+        for (;; ++changes) s = s.fn(*h.game);
+    } catch (const InputClosed&) {
+    }
+    EXPECT_EQ(changes, 1000001u);
+}
