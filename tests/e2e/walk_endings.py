@@ -1,0 +1,380 @@
+#!/usr/bin/env python3
+"""Walks the real binary through a pipe to every ending and achievement.
+
+Each row of walks.tsv is one game from a fresh process: a start, a key
+script, the endings it must reach (with their own lines and titles), the
+achievements it must earn, and extra lines to look for. After the last
+ending the walk restarts (key A), picks speed 0, opens the main menu and
+prints the endings list and the achievements list, which must show exactly
+what the walk reached. The run must end with exit code 0 at the end of input
+and print nothing on standard error (the CI binary runs under ASan/UBSan).
+
+Key scripts, in the table's "keys" column:
+  letters, digits, Chinese text  sent as they are
+  .                              one key for a press-any-key pause (a blank)
+  /                              the line end after a typed word
+  (...)*N                        the group N times
+  blanks                         ignored, for reading
+
+Starts:
+  fresh       speed 0, menu question B, the prologue: the walk begins at the
+              note on the mall's door ("A.看看吧。 B.进入商场。").
+  seed:N      first loads a save code with seed N (no ending, chapter 0) from
+              the menu, which reseeds the generator as a player could, leaves
+              the menu and then goes as fresh: every draw of the walk follows.
+  jump2:N     loads a code with seed N that carries chapter 2, then jumps to
+              chapter 2 from the menu (G, 2): the walk begins at its title.
+
+Usage: walk_endings.py BINARY [--jobs N] [--only NAME...] [--show NAME]
+       walk_endings.py --draws SEED COUNT   (the draws after loading SEED)
+"""
+
+import argparse
+import concurrent.futures
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# ---------------------------------------------------------------- generator
+
+
+class Rng:
+    """The game's generator: srand(s) sets the state; rand() steps it."""
+
+    def __init__(self, seed):
+        self.state = seed & 0xFFFFFFFF
+
+    def rand(self):
+        self.state = (self.state * 214013 + 2531011) & 0xFFFFFFFF
+        return (self.state >> 16) & 0x7FFF
+
+    def draw(self):
+        d = self.rand() % 117
+        while d < 33:
+            d = self.rand() % 117
+        return d
+
+
+def save_code(seed, allend=(), maxchapter=0):
+    """The code the menu's save prints for these ending flags and chapter."""
+    rng = Rng(seed)
+    flags = [1 if k in allend else 0 for k in range(1, 20)]
+    word = "".join(chr(rng.draw() + f) for f in flags) + chr(rng.draw() + maxchapter)
+    return "%d %s" % (seed, word), rng
+
+
+# ---------------------------------------------------------------- game texts
+
+# The lines of each ending screen, title included, in order.
+ENDING_LINES = {
+    "end1": ["你越撕，身体越痛，当你将规则完全撕下时，你的身体裂成了两半。", "END 1:不要破坏公物。"],
+    "end1_2": ["你把门踹开了。", "你的身体出现了一个大洞。", "END 1:不要破坏公物。"],
+    "end2": ["你带走了食物，可是，过了一会，你身上出现了食物中毒的症状，你死了。",
+             "END 2:是食物有问题吗？还是......没遵守规则呢？"],
+    "end3": ["你死了。走得很安详。", "END 3:美好的死亡......吗？"],
+    "end4": ["你走入了一片黑暗。", "你迷失了方向。", "你饿死了。", "END 4:不要太相信自己的直觉"],
+    "end5": ["兔子这么可爱，怎么能不摸呢？", "你生出了这样的想法。", "你摸了摸兔子。", "你变成了兔子。",
+             "END 5:认知滤网下，是什么呢？"],
+    "end6": ["你饿死了。", "END 6:辟谷"],
+    "end7": ["你累死了。", "END 7:007加班"],
+    "end8": ["你刚踏入这一层，一股侵蚀力量将你当场抹除。", "END 8:不要作死"],
+    "end9": ["你离开了商场。", "你心有余悸的回头看了一眼，商场除了没有人之外显得那么正常。",
+             "你连忙跑离了商场，你发誓，绝对不想再来一次了。", "END 9:生还之人"],
+    "end10": ["随着一声密码错误，你坠入了无底深渊。", "END 10:密码错误"],
+    "end11": ["END 11:杀神"],
+    "end12": ["不知为何，当你说完这句话后，游客的身体扭曲了。", "看来，你不属于......“它”隐约挤出一句话。",
+              "在一瞬间，你的记忆被清空了。", "我要干嘛来着，哦，我要去买菜。", "END 12:真假难辨"],
+    "end13": ["他听完，像是什么都没发生一样走了。", "你意识到现实中不可能有这种情况。", "你意识到自己进入了幻境。",
+              "眼前幻境破碎。", "提示音响起：恭喜，通关成功。", "END 13:职业侦探"],
+    "end14": ["你死了。", "END 14:棋差一着"],
+    "end15": ["好机会！就是现在！", "B喊道。", "你拿出玩具刀，狠狠地朝Angela挥过去。",
+              "你抽出玩具枪，连射几枪，Angela倒在了地上。", "B的身影变的虚幻。",
+              "感谢你......外来者......循环被打破了......我的任务也就结束了......祝你.......一路顺风......",
+              "你想说两句，用手去抓他的身影。", "可他已经走了。", "恭喜玩家通关真结局：斩断循环。",
+              "恭喜玩家获得成就：斩断循环之人。", "呵......游戏吗......又是谁的呢？"],
+    "end16": ["“布什戈门，你TM装NM清高呢？给爷死！”售票员说。", "你被售票员一刀秒了。", "END 16:礼貌也会过时。"],
+    "end17": ["“你TM敢骂我？”售票员十分生气，给了你一刀。", "你被一刀捅死了。", "END 17:礼貌至极。"],
+    "end18": ["“你还笑是吧，给爷死！”售票员说。", "你被一刀捅死了。", "END 18:真·笑死我了"],
+    "egg1": ["我是个SB!", "你大声喊道。", "Angela愣了一下。", "趁着这个瞬间，你给了她一枪。",
+             "谁也想不到Angela会以这样的方式死亡。", "END -1:我是个SB!"],
+    "end19": ["你一脚踏入虚空。", "你死了。", "END 19:哪里有路？"],
+    "end20": ["“看来这下就没问题了。你过来吧。”售票员表情缓和了下来。", "你慢慢走了过去，却没想到......",
+              "售票员猛然跳起，一刀抹了你的喉，嘴里大喊：“去死吧，怪物！”", "你死了。", "END 20:你是人类吗?"],
+    "end21": ["你死了。死因中毒。", "END 21:陌生人的东西你也敢要？"],
+    "end22": ["“打断者......死......!”天空飘来一阵声音。", "你死了。", "END 22:别打断我！"],
+}
+
+# Which entry of the ending flags each screen records.
+ENDING_INDEX = {"end1": 1, "end1_2": 1, "egg1": 19}
+for _n in range(2, 19):
+    ENDING_INDEX["end%d" % _n] = _n
+for _n in range(19, 23):
+    ENDING_INDEX["end%d" % _n] = _n + 1
+
+OFFERS_NEXT = {"end9", "end11", "end13", "end15", "egg1"}
+
+# The endings list: (flag index, title, hidden when unreached), headings as 0.
+ENDINGS_LIST = [
+    (0, "第一章结局："), (0, "坏结局："),
+    (1, "END 1:不要破坏公物。"), (2, "END 2:是食物有问题吗？还是......没遵守规则呢？"),
+    (3, "END 3:美好的死亡......吗？"), (4, "END 4:不要太相信自己的直觉"), (5, "END 5:认知滤网下，是什么呢？"),
+    (6, "END 6:辟谷"), (7, "END 7:007加班"), (8, "END 8:不要作死"), (10, "END 10:密码错误"),
+    (12, "END 12:真假难辨"), (14, "END 14:棋差一着"),
+    (0, "好结局："), (9, "END 9:生还之人"), (11, "END 11:杀神"), (13, "END 13:职业侦探"),
+    (0, "真结局："), (15, "END 15:斩断循环"),
+    (0, "彩蛋结局："), (19, "END -1:我是个SB！"),
+    (0, "第二章结局："), (0, "坏结局："),
+    (16, "END 16:礼貌也会过时"), (17, "END 17:礼貌至极。"), (18, "END 18:真·笑死我了"),
+    (20, "END 19:哪里有路？"), (21, "END 20:你是人类吗？"), (22, "END 21:陌生人的东西你也敢要？"),
+    (23, "END 22:别打断我！"),
+]
+HIDDEN = {15, 19}
+
+ACHIEVEMENTS = ["天命之子", "我就是Dudu本人", "你被骗了", "数学大师", "国粹学家", "*国警察", "斩断循环之人", "职业外交官"]
+
+
+def endings_list(reached):
+    lines = []
+    for index, title in ENDINGS_LIST:
+        if index == 0:
+            lines.append(title)
+        elif index in reached:
+            lines.append(title + "——结局已达成。")
+        elif index in HIDDEN:
+            lines.append(title.split(":")[0] + ":???——结局未达成。")
+        else:
+            lines.append(title + "——结局未达成。")
+    return lines
+
+
+def achievements_list(done):
+    lines = []
+    for k, name in enumerate(ACHIEVEMENTS, 1):
+        if k in done:
+            lines.append(name + "——成就已完成。")
+        else:
+            lines.append(("???" if k == 7 else name) + "——成就未完成。")
+    return lines
+
+
+# ---------------------------------------------------------------- key scripts
+
+PROLOGUE = "0 b" + " " * 7 + " "  # speed 0, its pause, B, seven pauses, chapter 1's pause
+RESTART_TO_LISTS = "a" + "0 " + "a" + "a " + "b "  # restart, speed 0, menu, both lists
+
+
+def expand(script):
+    """Turns the table's key notation into the bytes the game reads."""
+    out = []
+    i = 0
+
+    def group(end_char):
+        nonlocal i
+        buf = []
+        while i < len(script):
+            ch = script[i]
+            i += 1
+            if ch == end_char:
+                return "".join(buf)
+            if ch == "(":
+                inner = group(")")
+                m = re.match(r"\*(\d+)", script[i:])
+                if not m:
+                    raise ValueError("a group needs *N after it: %r" % script)
+                i += m.end()
+                buf.append(inner * int(m.group(1)))
+            elif ch == ".":
+                buf.append(" ")
+            elif ch == "/":
+                buf.append("\n")
+            elif ch.isspace():
+                continue
+            else:
+                buf.append(ch)
+        if end_char is not None:
+            raise ValueError("unclosed group in %r" % script)
+        return "".join(buf)
+
+    out.append(group(None))
+    return "".join(out)
+
+
+def start_keys(start):
+    if start == "fresh":
+        return PROLOGUE
+    kind, _, seed = start.partition(":")
+    if kind == "seed":
+        code, _ = save_code(int(seed))
+        # Menu, load the code, its pause, leave to the prologue, then as fresh.
+        return "0 a" + "c" + code + "\n" + " " + "d" + PROLOGUE
+    if kind == "jump2":
+        code, _ = save_code(int(seed), maxchapter=2)
+        return "0 a" + "c" + code + "\n" + " " + "g2"
+    raise ValueError("unknown start %r" % start)
+
+
+# ---------------------------------------------------------------- the table
+
+
+class Walk:
+    def __init__(self, name, start, keys, endings, achievements, lines, timeout):
+        self.name = name
+        self.start = start
+        self.keys = keys
+        self.endings = [e for e in endings.split(",") if e and e != "-"]
+        self.achievements = [a for a in achievements.split(",") if a and a != "-"]
+        self.lines = [l.strip() for l in lines.split("|") if l.strip() and l.strip() != "-"]
+        self.timeout = int(timeout)
+
+    def input_bytes(self):
+        return (start_keys(self.start) + expand(self.keys) + RESTART_TO_LISTS).encode("utf-8")
+
+
+def load_table(path):
+    walks = []
+    with open(path, encoding="utf-8") as f:
+        for raw in f:
+            line = raw.rstrip("\n")
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            cols = line.split("\t")
+            if len(cols) != 7:
+                raise ValueError("%s: want 7 tab-separated columns, got %d: %r" % (path, len(cols), line))
+            walks.append(Walk(*cols))
+    return walks
+
+
+# ---------------------------------------------------------------- checking
+
+
+def in_order(text, needles):
+    """The first needle not found after the previous one, or None."""
+    pos = 0
+    for n in needles:
+        found = text.find(n, pos)
+        if found < 0:
+            return n
+        pos = found + len(n)
+    return None
+
+
+def check(walk, rc, out, err, elapsed):
+    problems = []
+    if rc != 0:
+        problems.append("exit code %s, want 0" % rc)
+    if err.strip():
+        problems.append("standard error not empty:\n" + err[-3000:])
+    # The endings, in the order the walk reaches them, each with its lines,
+    # title and options.
+    needles = []
+    for scene in walk.endings:
+        needles += [l + "\n" for l in ENDING_LINES[scene]]
+        opts = "A.重新开始。\nB.退出游戏。\n"
+        if scene in OFFERS_NEXT:
+            opts += "C.下一章。\n"
+        needles.append(opts)
+    missing = in_order(out, needles)
+    if missing is not None:
+        problems.append("missing, or out of order: %r" % missing)
+    for scene in walk.endings:
+        if scene not in OFFERS_NEXT:
+            for m in re.finditer(re.escape(ENDING_LINES[scene][-1] + "\n") + "A.重新开始。\nB.退出游戏。\n", out):
+                if out.startswith("C.下一章。", m.end()):
+                    problems.append("%s offers the next chapter" % scene)
+    missing = in_order(out, walk.lines)
+    if missing is not None:
+        problems.append("missing, or out of order: %r" % missing)
+    # The lists after the restart show exactly what this walk reached.
+    reached = {ENDING_INDEX[e] for e in walk.endings}
+    done = {ACHIEVEMENTS.index(a) + 1 if not a.isdigit() else int(a) for a in walk.achievements}
+    tail_start = out.rfind("第一章结局：\n")
+    if tail_start < 0:
+        problems.append("the endings list was never shown")
+    else:
+        tail = out[tail_start:]
+        want = "\n".join(endings_list(reached)) + "\n"
+        if not tail.startswith(want):
+            got = tail[: len(want) + 200]
+            problems.append("endings list differs:\n--- want\n%s--- got\n%s" % (want, got))
+        want = "\n".join(achievements_list(done)) + "\n"
+        if want not in tail:
+            problems.append("achievements list differs, want:\n" + want)
+    if out.count("——结局已达成。") != len(reached):
+        problems.append("%d endings listed as reached, want %d" % (out.count("——结局已达成。"), len(reached)))
+    return problems
+
+
+def run_walk(binary, walk, workdir):
+    data = walk.input_bytes()
+    started = time.monotonic()
+    proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=workdir)
+    try:
+        out, err = proc.communicate(data, timeout=walk.timeout)
+        rc = proc.returncode
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+        rc = "timeout after %d s" % walk.timeout
+    elapsed = time.monotonic() - started
+    out = out.decode("utf-8", "replace")
+    err = err.decode("utf-8", "replace")
+    return out, err, rc, elapsed
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("binary", nargs="?")
+    ap.add_argument("--table", default=os.path.join(HERE, "walks.tsv"))
+    ap.add_argument("--jobs", type=int, default=int(os.environ.get("WALK_JOBS", "4")))
+    ap.add_argument("--only", nargs="*")
+    ap.add_argument("--show", help="print the whole output of one walk")
+    ap.add_argument("--draws", nargs=2, type=int, metavar=("SEED", "COUNT"))
+    args = ap.parse_args()
+
+    if args.draws:
+        _, rng = save_code(args.draws[0])
+        print(" ".join(str(rng.rand()) for _ in range(args.draws[1])))
+        return 0
+
+    walks = load_table(args.table)
+    if args.only:
+        walks = [w for w in walks if w.name in args.only]
+    if args.show:
+        walks = [w for w in walks if w.name == args.show]
+    if not walks:
+        print("no walk selected")
+        return 1
+    binary = os.path.abspath(args.binary)
+    # The longest walks (the duel runs on the real clock) go first.
+    walks.sort(key=lambda w: -w.timeout)
+    failed = 0
+    began = time.monotonic()
+    with tempfile.TemporaryDirectory() as workdir, \
+            concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = {pool.submit(run_walk, binary, w, workdir): w for w in walks}
+        for fut in concurrent.futures.as_completed(futures):
+            w = futures[fut]
+            out, err, rc, elapsed = fut.result()
+            if args.show:
+                sys.stdout.write(out.replace("\f", "\n<clear>\n"))
+                sys.stdout.write("\n[exit %s, %.1f s]\n%s" % (rc, elapsed, err))
+            problems = check(w, rc, out, err, elapsed)
+            status = "ok" if not problems else "FAIL"
+            print("%-4s %-22s %6.1f s" % (status, w.name, elapsed), flush=True)
+            for p in problems:
+                print("     " + p.replace("\n", "\n     "))
+            failed += bool(problems)
+    total = len(walks)
+    print("walks: %.1f s in all" % (time.monotonic() - began))
+    print("%d passed, %d failed" % (total - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
