@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Ctrl-C, SIGTERM and SIGHUP end the game in a real terminal (tmux) and give
+# the terminal back as it was: `stty -a` after the game as before it, the
+# default colour, a visible cursor. Each signal reaches the game while it
+# waits for a key with the terminal in raw mode and its sound running. The
+# shell hides the cursor and turns the text green before the game starts, so
+# only the game's own restoring brings both back.
+set -euo pipefail
+bin=$(realpath "$1")
+tmp=$(mktemp -d)
+sock=rulehorror-tty-signals-$$
+tm() { LC_ALL=C.UTF-8 tmux -L "$sock" -f "$tmp/tmux.conf" "$@"; }
+trap 'tm kill-server 2>/dev/null || true; rm -rf "$tmp"' EXIT
+export LSAN_OPTIONS="suppressions=$SOURCE_DIR/tests/lsan/audio.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+screen() { tm capture-pane -p -t "$1" "${@:2}"; }
+fail() {
+  echo "FAIL ($1): $2" >&2
+  echo "--- screen:" >&2
+  screen "$1" >&2 || true
+  exit 1
+}
+# Waits until the pane shows a line matching the regular expression, at most 20 s.
+wait_for() {
+  for _ in $(seq 400); do
+    grep -qE -- "$2" <<<"$(screen "$1")" && return 0
+    sleep 0.05
+  done
+  fail "$1" "timed out waiting for: $2"
+}
+
+# The game runs under a plain sh, not an interactive shell: bash itself puts
+# back the terminal modes of a job that a signal killed, and would hide a
+# game that does not. The trap keeps sh going after Ctrl-C; the game starts
+# with SIGINT in its default state all the same.
+cat >"$tmp/run.sh" <<'EOF_RUN'
+trap : INT
+stty -a >"$1.before"
+printf '\033[?25l\033[32m'
+sh -c 'echo $$ >"$0"; exec "$1"' "$1.pid" "$2"
+echo "exit status: $?"
+stty -a >"$1.after"
+printf 'after-game\n'
+exec sleep 60  # a live pane keeps its cursor state for the check
+EOF_RUN
+printf 'set -g remain-on-exit on\n' >"$tmp/tmux.conf"
+
+# One terminal per signal, all at once.
+signals=(INT TERM HUP)
+for sig in "${signals[@]}"; do
+  tm new-session -d -s "$sig" -x 160 -y 40 -c "$SOURCE_DIR/assets/sounds" \
+    -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e SDL_AUDIODRIVER=dummy \
+    sh "$tmp/run.sh" "$tmp/$sig" "$bin"
+done
+for sig in "${signals[@]}"; do
+  wait_for "$sig" "请选择输出速度倍率"
+  tm send-keys -t "$sig" 0 Space
+done
+for sig in "${signals[@]}"; do
+  wait_for "$sig" "^B\.否$"
+  case $sig in
+    INT) tm send-keys -t "$sig" C-c ;;
+    *) kill -s "$sig" "$(cat "$tmp/$sig.pid")" ;;
+  esac
+done
+
+for sig in "${signals[@]}"; do
+  wait_for "$sig" "^after-game$"
+  want=$((128 + $(kill -l "$sig")))
+  grep -qx "exit status: $want" <<<"$(screen "$sig")" || fail "$sig" "the game did not die of SIG$sig (want status $want)"
+  cmp -s "$tmp/$sig.before" "$tmp/$sig.after" ||
+    fail "$sig" "stty -a differs: $(diff "$tmp/$sig.before" "$tmp/$sig.after" | tr '\n' ' ')"
+  [ "$(tm display -p -t "$sig" '#{cursor_flag}')" = 1 ] || fail "$sig" "the cursor is hidden"
+  all=$(screen "$sig" -e)
+  before=${all%%after-game*}
+  sgr=$({ grep -oE $'\x1b\\[[0-9;]*m' <<<"$before" || true; } | tail -n 1 | tr -d '\033')
+  [[ -z $sgr || $sgr =~ ^\[(0|39)?m$ ]] || fail "$sig" "the colour was not reset (SGR '$sgr')"
+done
+echo "ok: SIGINT (Ctrl-C), SIGTERM and SIGHUP each give the terminal back as it was"
