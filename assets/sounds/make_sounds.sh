@@ -13,6 +13,14 @@ trap 'rm -rf "$work"' EXIT
 rate=22050
 sx() { sox -R -q "$@"; }
 
+# mp3 at 56 kb/s: at 22.05 kHz the smallest bit rate whose first frame holds
+# lame's gapless tag (the encoder's delay and padding). Without the tag the
+# decoder keeps ~50 ms of silence per loop; with it the loop is seamless.
+mp3() {
+  lame --quiet --noreplaygain -m m -b 56 "$1" "$2"
+  head -c 400 "$2" | grep -aq LAME || { echo "no gapless tag in $2" >&2; exit 1; }
+}
+
 # One key stroke: a bright press and, a moment later, a softer release, then
 # silence up to the next stroke. Arguments: press filter centre (Hz), level
 # (dB), gap after the press (s).
@@ -46,7 +54,7 @@ key 1100 -3 0.210
 key 3000 -5 0.075
 key 2500 -4 0.120
 sx "$work"/k*.wav "$work/typing.wav" norm -3
-lame --quiet --noreplaygain -m m -b 48 "$work/typing.wav" "$here/打字.mp3"
+mp3 "$work/typing.wav" "$here/打字.mp3"
 
 # The voice: espeak-ng's Mandarin reads tone-numbered pinyin correctly (the
 # voices cmn and zh misread these characters). Slow, a little lower, the
@@ -55,6 +63,6 @@ espeak-ng -v cmn-latn-pinyin -s 120 -p 35 -w "$work/voice.wav" "ni3 bei4 pian4 l
 sx "$work/voice.wav" "$work/trimmed.wav" \
   silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse \
   pad 0 0.15 norm -1
-lame --quiet --noreplaygain -m m -b 48 "$work/trimmed.wav" "$here/你被骗了.mp3"
+mp3 "$work/trimmed.wav" "$here/你被骗了.mp3"
 
 ls -l "$here"/*.mp3
