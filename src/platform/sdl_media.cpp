@@ -29,6 +29,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 
@@ -49,7 +50,7 @@ void alsaQuiet(const char*, int, const char*, int, const char*, ...) {}
 // and the game itself never writes to stderr.
 template <class F>
 auto withoutStderr(F f) {
-    const int saved = dup(STDERR_FILENO);
+    const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
     if (null >= 0) close(null);
@@ -142,8 +143,15 @@ public:
         if (dead_.load(std::memory_order_relaxed)) return;
         {
             std::lock_guard lock(mu_);
+            if (!worker_.joinable()) {
+                try {
+                    worker_ = std::thread([this] { run(); });
+                } catch (const std::system_error&) {
+                    dead_.store(true, std::memory_order_relaxed);  // no thread, no sound
+                    return;
+                }
+            }
             queue_.emplace_back(text);
-            if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
         }
         cv_.notify_one();
     }
