@@ -8,7 +8,7 @@ bin=$(realpath "$1")
 tmp=$(mktemp -d)
 sock=rulehorror-tty-gbk-$$
 tm() { LC_ALL=C.UTF-8 tmux -L "$sock" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$tmp"' EXIT
+trap 'tm kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"; rm -rf "$tmp"' EXIT
 export LSAN_OPTIONS="suppressions=$SOURCE_DIR/tests/lsan/audio.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 locenv=()

@@ -10,7 +10,7 @@ bin=$(realpath "$1")
 tmp=$(mktemp -d)
 sock=rulehorror-tty-signals-$$
 tm() { LC_ALL=C.UTF-8 tmux -L "$sock" -f "$tmp/tmux.conf" "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$tmp"' EXIT
+trap 'tm kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"; rm -rf "$tmp"' EXIT
 export LSAN_OPTIONS="suppressions=$SOURCE_DIR/tests/lsan/audio.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 screen() { tm capture-pane -p -t "$1" "${@:2}"; }
