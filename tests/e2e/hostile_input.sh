@@ -6,11 +6,14 @@
 #  - 10 MB of random bytes at a wait, with the few keys that wait accepts
 #    taken out: at the speed prompt and on floor T2. Every byte is read and
 #    dropped without a word on screen, and the end of input ends the game.
-#  - 10 MB of uniformly random bytes, three streams: the game plays wherever
-#    they lead (a restart, the menu, a typed save code, the floors) and ends
-#    either at a quit the bytes choose (an ending's B, the menu's save) or at
-#    the end of input. The generator is seeded from the clock, so each run
-#    takes its own way: a failure prints the stream's seed and the last screen.
+#  - 10 MB of random bytes, eight streams: the game plays wherever they lead
+#    (restarts, the menu, typed save codes, the floors) and ends either at a
+#    quit the bytes choose (an ending's B, the menu's save) or at the end of
+#    input. Every digit 1..9 is turned into a 0, so each pass through the
+#    speed prompt picks speed 0: at a random speed a stream spends minutes
+#    typing (up to two and a half under ASan), which proves nothing more. The
+#    game's generator is seeded from the clock, so each run takes its own
+#    way: a failure prints the stream's seed and the last screen.
 set -u
 bin=$1
 exec python3 - "$bin" <<'PYEOF'
@@ -78,8 +81,11 @@ def at_wait(name, prefix, excluded, want_tail, seed):
         rc, written / MB, took, screen[-40:], ("\n" + err[-2000:]) if err else ""))
 
 
+FAST = bytes(0x30 if 0x31 <= b <= 0x39 else b for b in range(256))
+
+
 def uniform(seed):
-    data = random.Random(seed).randbytes(SIZE)
+    data = random.Random(seed).randbytes(SIZE).translate(FAST)
     name = "random stream %d" % seed
     rc, written, out, err, took = run(name, data, 240)
     how = "the end of input" if written == len(data) else "a quit the bytes chose"
@@ -94,8 +100,8 @@ floor_keys = set(b"ABCDEFabcdef")
 # Speed 0, its pause, menu question B, the prologue's pauses, chapter 1's
 # pause, walk in: floor T2 waits for A..F (G only with food, and there is none).
 to_t2 = b"0 b" + b" " * 8 + b"b"
-seeds = [int(time.time()) % 100000 + k for k in range(3)]
-with concurrent.futures.ThreadPoolExecutor(max_workers=5) as pool:
+seeds = [int(time.time()) % 100000 + k for k in range(8)]
+with concurrent.futures.ThreadPoolExecutor(max_workers=10) as pool:
     jobs = [pool.submit(at_wait, "10 MB at the speed prompt", b"", digits,
                         "请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔） \n", 1),
             pool.submit(at_wait, "10 MB on floor T2", to_t2, floor_keys, "F.寻求帮助。\n", 2)]
