@@ -170,7 +170,6 @@ RESTART_TO_LISTS = "a" + "0 " + "a" + "a " + "b "  # restart, speed 0, menu, bot
 
 def expand(script):
     """Turns the table's key notation into the bytes the game reads."""
-    out = []
     i = 0
 
     def group(end_char):
@@ -200,8 +199,7 @@ def expand(script):
             raise ValueError("unclosed group in %r" % script)
         return "".join(buf)
 
-    out.append(group(None))
-    return "".join(out)
+    return group(None)
 
 
 def start_keys(start):
@@ -263,7 +261,7 @@ def in_order(text, needles):
     return None
 
 
-def check(walk, rc, out, err, elapsed):
+def check(walk, rc, out, err):
     problems = []
     if rc != 0:
         problems.append("exit code %s, want 0" % rc)
@@ -297,13 +295,16 @@ def check(walk, rc, out, err, elapsed):
         problems.append("the endings list was never shown")
     else:
         tail = out[tail_start:]
-        want = "\n".join(endings_list(reached)) + "\n"
-        if not tail.startswith(want):
-            got = tail[: len(want) + 200]
-            problems.append("endings list differs:\n--- want\n%s--- got\n%s" % (want, got))
-        want = "\n".join(achievements_list(done)) + "\n"
-        if want not in tail:
-            problems.append("achievements list differs, want:\n" + want)
+        got = tail.split("\n")
+        for n, want in enumerate(endings_list(reached)):
+            if n >= len(got) or got[n] != want:
+                problems.append("endings list, line %d: want %r, got %r" % (n + 1, want, got[n] if n < len(got) else None))
+        ach = tail.find(ACHIEVEMENTS[0] + "——")
+        got = tail[ach:].split("\n") if ach >= 0 else []
+        for n, want in enumerate(achievements_list(done)):
+            if n >= len(got) or got[n] != want:
+                problems.append("achievements list, line %d: want %r, got %r"
+                                % (n + 1, want, got[n] if n < len(got) else None))
     if out.count("——结局已达成。") != len(reached):
         problems.append("%d endings listed as reached, want %d" % (out.count("——结局已达成。"), len(reached)))
     return problems
@@ -364,7 +365,7 @@ def main():
             if args.show:
                 sys.stdout.write(out.replace("\f", "\n<clear>\n"))
                 sys.stdout.write("\n[exit %s, %.1f s]\n%s" % (rc, elapsed, err))
-            problems = check(w, rc, out, err, elapsed)
+            problems = check(w, rc, out, err)
             status = "ok" if not problems else "FAIL"
             print("%-4s %-22s %6.1f s" % (status, w.name, elapsed), flush=True)
             for p in problems:
