@@ -59,7 +59,8 @@ for t in "${targets[@]}"; do
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$scratch/$t.log" | tail -1)
   echo "$t: ${seconds} s, $stats $cov"
   if [ "${FUZZ_KEEP:-0}" = 1 ]; then
-    "$build/$t" -merge=1 "${extra[@]}" "$corpus" "$scratch/$t" >/dev/null 2>&1
+    # Only inputs that reach new code, not new hit counts: the corpus stays small.
+    "$build/$t" -merge=1 -use_counters=0 "${extra[@]}" "$corpus" "$scratch/$t" >/dev/null 2>&1
   fi
 done
 exit $status

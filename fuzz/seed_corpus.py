@@ -6,6 +6,9 @@ ending, so the fuzzer starts from play that gets everywhere), plus a duel
 with late keys written in the target's timing escape (0xFF n: the next key
 n * 20 ms after the one before).
 savecode: codes the game writes for a few states, and shapes it does not.
+
+The corpus also holds inputs named by their hash: those a longer fuzz run
+found that reach code none of the above reaches (fuzz/run.sh with FUZZ_KEEP=1).
 """
 import os
 import sys
