@@ -15,10 +15,12 @@ constexpr std::string_view Aeg = "AWADDSWWWSDSAWSAADWAA";
 constexpr double ti[114] = {0,    2.0,  3.5,  5.0,  7.0,  8.0,  9.5,  11.0, 14.0, 16.0, 18.0,
                             20.0, 23.0, 26.0, 30.0, 32.0, 34.0, 40.0, 45.0, 48.0, 55.0};
 constexpr int kAttacks = 20;
-// An attack is blockable until this long after its time; a moment later it hits.
-constexpr std::int64_t kGraceMs = 1500;
+// An attack is blockable until this long after its time; a moment later it
+// hits. The duel keeps time in microseconds, so the hit comes the moment the
+// grace is over, not at the next whole millisecond.
+constexpr std::int64_t kGraceUs = 1500000;
 
-std::int64_t dueMs(int n) { return std::llround(ti[n] * 1000.0); }
+std::int64_t dueUs(int n) { return std::llround(ti[n] * 1000000.0); }
 
 char blockFor(char attack) {
     switch (attack) {
@@ -46,19 +48,19 @@ Scene atk(Game& g) {
     c.CoutStr("规则简述：B 会给出Angela的攻击，你需要在1.5s内格挡，请按照相反方向格挡。wasd操作。（不是决心鱼）");
     c.inal();
     // The typing sound keeps running through the duel: no end() here.
-    const std::int64_t startTick = c.now();
+    const std::int64_t startTick = c.nowMicros();
     int n = 1;
     bool shown = false;
     for (;;) {
         if (n > kAttacks) return {end15};
-        const std::int64_t due = dueMs(n);
-        const std::int64_t elapsed = c.now() - startTick;
+        const std::int64_t due = dueUs(n);
+        const std::int64_t elapsed = c.nowMicros() - startTick;
         if (elapsed < due) {
             // Nothing to do before the attack: keys wait in the queue meanwhile.
-            c.sleep(due - elapsed);
+            c.sleepMicros(due - elapsed);
             continue;
         }
-        if (elapsed - due > kGraceMs) return hit(c);
+        if (elapsed - due > kGraceUs) return hit(c);
         const char letter = Aeg[static_cast<std::size_t>(n)];
         if (!shown) {
             c.clear();
@@ -67,10 +69,10 @@ Scene atk(Game& g) {
         }
         // Wait for a key up to the last moment the block still counts; once
         // that moment has gone by without one, step onto the hit.
-        const std::int64_t left = due + kGraceMs - elapsed;
-        const int raw = c.keyWithin(left);
+        const std::int64_t left = due + kGraceUs - elapsed;
+        const int raw = c.keyWithinMicros(left);
         if (raw == KeyCode::None) {
-            if (left == 0) c.sleep(1);
+            if (left == 0) c.sleepMicros(1);  // step just past the last moment
             continue;
         }
         const int k = Console::hl(raw);

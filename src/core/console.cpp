@@ -7,11 +7,11 @@
 
 void Console::CoutStr(std::string_view text) {
     const std::int64_t perByte = 20 / st_.bs;
-    std::int64_t deadline = p_.now();
-    auto waitUntil = [&](std::int64_t add) {
-        deadline += add;
-        const std::int64_t rest = deadline - p_.now();
-        p_.sleep(rest > 0 ? rest : 0);
+    std::int64_t deadline = p_.nowMicros();
+    auto waitUntil = [&](std::int64_t addMs) {
+        deadline += addMs * 1000;
+        const std::int64_t rest = deadline - p_.nowMicros();
+        p_.sleepMicros(rest > 0 ? rest : 0);
     };
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);

@@ -68,12 +68,15 @@ public:
     void pauseTyping();
     void sleep(std::int64_t ms) { p_.sleep(ms); }
     std::int64_t now() { return p_.now(); }
+    std::int64_t nowMicros() { return p_.nowMicros(); }
+    void sleepMicros(std::int64_t us) { p_.sleepMicros(us); }
     std::int64_t calendarTime() { return p_.calendarTime(); }
 
     // Every key the game reads comes through here.
     int key() { return p_.waitKey(-1); }
     // A key if one comes within ms milliseconds, else KeyCode::None.
     int keyWithin(std::int64_t ms) { return p_.waitKey(ms); }
+    int keyWithinMicros(std::int64_t us) { return p_.waitKeyMicros(us); }
     // The choice loop: reads keys, upper-cases them, drops every key not in
     // `accepted` and hands back the first that is.
     char choice(std::string_view accepted);

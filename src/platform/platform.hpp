@@ -59,6 +59,20 @@ public:
     // Sleeps ms milliseconds (0 allowed: returns at once).
     virtual void sleep(std::int64_t ms) = 0;
 
+    // The same clock in microseconds, for deadlines that must be met to
+    // better than a millisecond. A platform whose clock counts whole
+    // milliseconds may keep this default.
+    virtual std::int64_t nowMicros() { return now() * 1000; }
+
+    // waitKey with the time-out in microseconds. The default rounds up to
+    // whole milliseconds, so it never comes back before the time-out.
+    virtual int waitKeyMicros(std::int64_t timeoutUs) {
+        return waitKey(timeoutUs < 0 ? -1 : (timeoutUs + 999) / 1000);
+    }
+
+    // sleep in microseconds; the default rounds up to whole milliseconds.
+    virtual void sleepMicros(std::int64_t us) { sleep((us + 999) / 1000); }
+
     // Calendar time in seconds since the epoch.
     virtual std::int64_t calendarTime() = 0;
 

@@ -56,10 +56,14 @@ void onContinue(int) {
     enterRaw();
 }
 
-std::int64_t monotonicMs() {
+std::int64_t monotonicUs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+timespec toTimespec(std::int64_t us) {
+    return timespec{static_cast<time_t>(us / 1000000), static_cast<long>((us % 1000000) * 1000)};
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -136,21 +140,34 @@ void PosixTerminal::setAttr(std::uint16_t attr) {
     writeRaw("\x1b[0;" + std::to_string(base + ansi) + "m");
 }
 
-bool PosixTerminal::fill(std::int64_t timeoutMs) {
-    const std::int64_t deadline = timeoutMs < 0 ? 0 : monotonicMs() + timeoutMs;
+bool PosixTerminal::fill(std::int64_t timeoutUs) {
+    const std::int64_t deadline = timeoutUs < 0 ? 0 : monotonicUs() + timeoutUs;
     for (;;) {
-        int wait = -1;
-        if (timeoutMs >= 0) {
-            const std::int64_t rest = deadline - monotonicMs();
-            wait = rest > 0 ? static_cast<int>(rest) : 0;
+        timespec wait{};
+        bool last = true;
+        if (timeoutUs >= 0) {
+            std::int64_t rest = deadline - monotonicUs();
+            if (rest < 0) rest = 0;
+            // The kernel may wake a poll up to 0.1% of its time-out late
+            // (1.5 ms on a 1.5 s wait): a long wait stops short by more than
+            // that, and a last short one meets the deadline to within the
+            // timer's slack.
+            if (rest > 2000) {
+                rest -= std::max<std::int64_t>(rest / 500, 1000);
+                last = false;
+            }
+            wait = toTimespec(rest);
         }
         pollfd pfd{STDIN_FILENO, POLLIN, 0};
-        const int r = ::poll(&pfd, 1, wait);
+        const int r = ::ppoll(&pfd, 1, timeoutUs < 0 ? nullptr : &wait, nullptr);
         if (r < 0) {
             if (errno == EINTR) continue;
             throw InputClosed{};
         }
-        if (r == 0) return false;
+        if (r == 0) {
+            if (last) return false;
+            continue;
+        }
         char chunk[512];
         const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (n < 0) {
@@ -170,7 +187,7 @@ int PosixTerminal::takeKey() {
         return b;
     }
     // An escape sequence arrives in one burst; a lone ESC press does not.
-    if (buf_.size() == 1 && !fill(15)) {
+    if (buf_.size() == 1 && !fill(15000)) {
         buf_.erase(0, 1);
         return b;
     }
@@ -179,7 +196,7 @@ int PosixTerminal::takeKey() {
     if (kind == '[' || kind == 'O') {
         // CSI: parameters, then a final byte 0x40..0x7E. SS3: one byte.
         for (;;) {
-            if (buf_.size() <= len && !fill(15)) break;
+            if (buf_.size() <= len && !fill(15000)) break;
             const auto c = static_cast<unsigned char>(buf_[len]);
             ++len;
             if (kind == 'O' || (c >= 0x40 && c <= 0x7E)) break;
@@ -189,8 +206,10 @@ int PosixTerminal::takeKey() {
     return KeyCode::Special;
 }
 
-int PosixTerminal::waitKey(std::int64_t timeoutMs) {
-    if (buf_.empty() && !fill(timeoutMs)) return KeyCode::None;
+int PosixTerminal::waitKey(std::int64_t timeoutMs) { return waitKeyMicros(timeoutMs < 0 ? -1 : timeoutMs * 1000); }
+
+int PosixTerminal::waitKeyMicros(std::int64_t timeoutUs) {
+    if (buf_.empty() && !fill(timeoutUs)) return KeyCode::None;
     return takeKey();
 }
 
@@ -252,13 +271,19 @@ std::string PosixTerminal::readWord() {
     return scratch_;
 }
 
-std::int64_t PosixTerminal::now() { return monotonicMs(); }
+std::int64_t PosixTerminal::now() { return monotonicUs() / 1000; }
 
-void PosixTerminal::sleep(std::int64_t ms) {
-    if (ms <= 0) return;
-    timespec req{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
-    timespec rem{};
-    while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
+std::int64_t PosixTerminal::nowMicros() { return monotonicUs(); }
+
+void PosixTerminal::sleep(std::int64_t ms) { sleepMicros(ms * 1000); }
+
+void PosixTerminal::sleepMicros(std::int64_t us) {
+    if (us <= 0) return;
+    // Against an absolute deadline, so a signal that interrupts the sleep
+    // does not stretch it.
+    const timespec until = toTimespec(monotonicUs() + us);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
 }
 
 std::int64_t PosixTerminal::calendarTime() { return static_cast<std::int64_t>(std::time(nullptr)); }

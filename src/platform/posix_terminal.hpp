@@ -28,14 +28,18 @@ public:
     std::string readWord() override;
     std::int64_t now() override;
     void sleep(std::int64_t ms) override;
+    std::int64_t nowMicros() override;
+    int waitKeyMicros(std::int64_t timeoutUs) override;
+    void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override;
 
 private:
     void writeRaw(std::string_view bytes);
-    // Reads what standard input has into buf_, waiting at most timeoutMs
-    // (negative: without limit). False on time-out; throws InputClosed at EOF.
-    bool fill(std::int64_t timeoutMs);
+    // Reads what standard input has into buf_, waiting at most timeoutUs
+    // microseconds (negative: without limit). False on time-out; throws
+    // InputClosed at EOF.
+    bool fill(std::int64_t timeoutUs);
     int takeKey();
     std::string readLineWord();
 
