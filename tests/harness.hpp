@@ -1,8 +1,11 @@
 // A whole game on the scripted platform, built in one line.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/scene.hpp"
@@ -23,6 +26,15 @@ struct Harness {
         } catch (const InputClosed&) {
             return RunEnd::InputEnded;
         }
+    }
+
+    // Runs one scene on the queued keys, checks it used them all, and hands
+    // back the scene it goes to.
+    SceneFn step(SceneFn scene, std::string_view keys) {
+        p.keys(keys);
+        const Scene next = scene(*game);
+        EXPECT_FALSE(p.inputLeft()) << "keys left over after " << keys;
+        return next.fn;
     }
 };
 

@@ -21,14 +21,6 @@ struct Play : Harness {
         st.thing[14] = -1;  // the program start makes "数学大师" earnable
         st.resetChapter1();
     }
-    // Runs one scene on the queued keys, checks it used them all, and hands
-    // back the scene it goes to.
-    SceneFn step(SceneFn scene, std::string_view keys) {
-        p.keys(keys);
-        const Scene next = scene(*game);
-        EXPECT_FALSE(p.inputLeft()) << "keys left over after " << keys;
-        return next.fn;
-    }
 };
 
 const std::string kPasswordDoor =

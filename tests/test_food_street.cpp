@@ -31,13 +31,7 @@ struct FoodStreet : ::testing::Test {
         EXPECT_FALSE(h.p.inputLeft()) << "keys left over";
         return at;
     }
-    // Runs one scene with `keys` and hands back the next.
-    SceneFn step(SceneFn scene, const std::string& keys) {
-        h.p.keys(keys);
-        const SceneFn next = scene(g).fn;
-        EXPECT_FALSE(h.p.inputLeft()) << "keys left over";
-        return next;
-    }
+    SceneFn step(SceneFn scene, const std::string& keys) { return h.step(scene, keys); }
 };
 
 const std::string kFamily =

@@ -18,14 +18,6 @@ struct Play : Harness {
         st.bs = 200;
         st.resetChapter1();
     }
-    // Runs one scene on the queued keys, checks it used them all, and hands
-    // back the scene it goes to.
-    SceneFn step(SceneFn scene, std::string_view keys) {
-        p.keys(keys);
-        const Scene next = scene(*game);
-        EXPECT_FALSE(p.inputLeft()) << "keys left over after " << keys;
-        return next.fn;
-    }
     // The screen from the first clear on.
     std::string afterFirstClear() const { return p.screen.substr(p.screen.find('\f')); }
 };
