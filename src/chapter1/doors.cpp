@@ -135,11 +135,7 @@ Scene chos14(Game& g) {
     // The true answer works even for a player who never checked the floors.
     switch (c.choice("ABCDE")) {
         case 'C':
-            if (s.cj[5] == 0) {
-                c.CoutStr("获得成就：国粹学家。");
-                s.cj[5] = 1;
-                c.inal();
-            }
+            earnGuocuiXuejia(g);
             return {end12};
         case 'D':
             return {chos15};

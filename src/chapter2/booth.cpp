@@ -42,11 +42,7 @@ Scene cp2ch1(Game& g) {
         case 'B':
             return {end16};
         case 'C':
-            if (s.cj[5] == 0) {
-                c.CoutStr("获得成就：国粹学家。");
-                s.cj[5] = 1;
-                c.inal();
-            }
+            earnGuocuiXuejia(g);
             return {end17};
         default:
             return {cp2ch2};

@@ -8,6 +8,10 @@ Scene gameMain(Game& g);  // makes "数学大师" earnable, seeds the generator
 Scene chapter0(Game& g);  // speed prompt, menu question, prologue
 Scene man(Game& g);       // the main menu
 
+// "国粹学家": earned by the first rude answer of the process, in the fake
+// mall or at the zoo's ticket booth; the line and its pause come only then.
+void earnGuocuiXuejia(Game& g);
+
 // Ending screens.
 Scene end1(Game& g);
 Scene end1_2(Game& g);
