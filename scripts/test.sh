@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+# Installs what is missing, then runs every check of every edition: each
+# scripts/checks/*.sh in order (each builds what it tests). Stops at the first
+# that fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build-check" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DRULEHORROR_WERROR=ON -DRULEHORROR_SANITIZE=ON >/dev/null
-cmake --build "$root/build-check"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan/audio.supp}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-cd "$root/build-check"
-ctest --output-on-failure -j "$(nproc)"
+for check in "$root"/scripts/checks/*.sh; do
+  echo "==> $(basename "$check")"
+  start=$(date +%s)
+  bash "$check"
+  echo "==> $(basename "$check") passed in $(( $(date +%s) - start )) s"
+done

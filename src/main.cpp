@@ -1,7 +1,7 @@
 // rulehorror: a rule-horror text adventure for the terminal.
 #include <memory>
 
-#include "platform/posix_terminal.hpp"
+#include "platform/posix/posix_terminal.hpp"
 #include "story/story.hpp"
 
 int main() {

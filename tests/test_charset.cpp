@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/text.hpp"
-#include "platform/charset.hpp"
+#include "platform/posix/charset.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the game's two sounds from scratch with Debian's sox, lame and espeak-ng
-# (scripts/packages.txt installs them):
+# (scripts/packages/linux.txt installs them):
 #   打字.mp3      a seamless loop of keyboard typing: noise-burst key clicks
 #   你被骗了.mp3  the words 你被骗了 spoken in Mandarin
 # Run it from anywhere; it rewrites both files beside itself. The noise is

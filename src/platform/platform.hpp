@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,13 @@ public:
     // end of input; never throws for it.
     virtual std::string readWord() = 0;
 
+    // Throws away the rest of the line the player typed at a word prompt, so
+    // nothing of it is taken later as a key or a word: in a terminal everything
+    // typed up to the line end; through a pipe the bytes up to and including
+    // the next line end, nothing when the last word read was ended by the line
+    // end itself.
+    virtual void discardLine() {}
+
     // Milliseconds on a monotonic clock; only differences mean anything.
     virtual std::int64_t now() = 0;
 
@@ -79,4 +87,27 @@ public:
     // Sends a text command to the sound player ("play 打字.mp3 repeat",
     // "pause 打字.mp3", ...). Returns at once; failures are silent.
     virtual void media(std::string_view command) = 0;
+
+    // The player's collection kept between runs, as the text the game wrote
+    // with saveCollection. The defaults keep nothing (a fresh start every run).
+
+    // What is kept: nothing (first run, keeping switched off), the text, or a
+    // keeping place that exists but cannot be read.
+    struct Kept {
+        enum Kind { Nothing, Found, Unreadable } kind = Nothing;
+        std::string text;
+    };
+    virtual Kept loadCollection() { return {}; }
+
+    // Moves what is kept aside under a new name, never deleting it, after the
+    // game found it damaged. Returns the new name ("" if it could not move it).
+    virtual std::string setAsideCollection() { return ""; }
+
+    // Replaces what is kept with text, all or nothing: after a crash or a full
+    // disk either the old or the new text is kept, never a mix. Returns false
+    // if it could not be kept.
+    virtual bool saveCollection(std::string_view text) {
+        (void)text;
+        return true;
+    }
 };

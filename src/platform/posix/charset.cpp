@@ -1,4 +1,4 @@
-#include "platform/charset.hpp"
+#include "platform/posix/charset.hpp"
 
 #include <cctype>
 #include <cerrno>

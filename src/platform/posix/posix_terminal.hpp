@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/charset.hpp"
+#include "platform/posix/charset.hpp"
 #include "platform/media.hpp"
 #include "platform/platform.hpp"
 
