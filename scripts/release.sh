@@ -85,4 +85,4 @@ for f in dist/*; do
 done
 (cd dist && sha256sum -- * >SHA256SUMS)
 echo "==> dist/"
-(cd dist && ls -l --time-style=+ -- * | awk '{print $5, $NF}')
+(cd dist && stat -c "%s %n" -- *)

@@ -15,8 +15,10 @@ deb=$(bash "$root/scripts/package-linux.sh" "$root/build-package" DEB | grep '\.
 echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 
 # lintian: no errors. What it still says is shown, for the record.
-lintian --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+lintian_rc=0
+lintian --fail-on error "$deb" >"$tmp/lintian" 2>&1 || lintian_rc=$?
+grep -v '^running with root privileges' "$tmp/lintian" || true
+[ "$lintian_rc" = 0 ] || fail "lintian reports errors"
 
 dpkg-deb -x "$deb" "$tmp/root"
 bin=$tmp/root/usr/games/rulehorror

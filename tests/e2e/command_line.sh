@@ -29,7 +29,7 @@ grep -q '用法' <<<"$out" || fail "--help is not the Chinese usage: $out"
 usage=$out
 
 answer --version
-[ "$rc" = 0 ] && [ -z "$err" ] || fail "--version: exit $rc, stderr $err"
+{ [ "$rc" = 0 ] && [ -z "$err" ]; } || fail "--version: exit $rc, stderr $err"
 [[ "$out" =~ ^rulehorror\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $out"
 
 for args in "--bogus" "stray" "--mute extra" "-h" "--mute=1"; do
