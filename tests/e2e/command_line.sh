@@ -28,6 +28,15 @@ done
 grep -q '用法' <<<"$out" || fail "--help is not the Chinese usage: $out"
 usage=$out
 
+# In a GBK locale the usage comes in GBK, as the game's own text does.
+# (localedef warns about the GBK charmap but makes the locale.)
+mkdir -p "$tmp/locale"
+localedef -i zh_CN -f GBK "$tmp/locale/zh_CN.GBK" >/dev/null 2>&1 || true
+[ -d "$tmp/locale/zh_CN.GBK" ] || fail "localedef could not make zh_CN.GBK (package locales)"
+gbk=$(LOCPATH=$tmp/locale LC_ALL=zh_CN.GBK "$bin" --help | iconv -f GBK -t UTF-8) ||
+  fail "--help in a GBK locale is not GBK"
+[ "$gbk" = "$usage" ] || fail "--help in a GBK locale says: $gbk"
+
 answer --version
 { [ "$rc" = 0 ] && [ -z "$err" ]; } || fail "--version: exit $rc, stderr $err"
 [[ "$out" =~ ^rulehorror\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $out"
