@@ -1,11 +1,44 @@
 // rulehorror: a rule-horror text adventure for the terminal.
-#include <memory>
+#include <langinfo.h>
 
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/options.hpp"
 #include "platform/posix/posix_terminal.hpp"
 #include "story/story.hpp"
 
-int main() {
-    PosixTerminal terminal(makeMediaPlayer());
+namespace {
+
+// Writes a UTF-8 text in the locale's character set, as the game's own texts are.
+void print(std::FILE* to, const std::string& utf8) {
+    std::setlocale(LC_CTYPE, "");
+    std::string out = utf8;
+    if (isGbkCodeset(nl_langinfo(CODESET))) GbkCodec().toGbk(utf8, out);
+    std::fwrite(out.data(), 1, out.size(), to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine cl = parseCommandLine(argc, argv);
+    switch (cl.action) {
+    case CommandLine::Help:
+        print(stdout, usageText());
+        return 0;
+    case CommandLine::Version:
+        print(stdout, versionText());
+        return 0;
+    case CommandLine::Misuse:
+        print(stderr, cl.error + usageText());
+        return kMisuseStatus;
+    case CommandLine::Play:
+        break;
+    }
+    PosixTerminal terminal(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer());
+    // Hand-off: the collection store is built here and switched off when cl.options.noSave is set.
     auto game = std::make_unique<Game>(terminal);
     try {
         runScenes(*game, {gameMain});

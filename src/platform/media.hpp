@@ -14,3 +14,7 @@ public:
 
 // The player the game ships with.
 std::unique_ptr<MediaPlayer> makeMediaPlayer();
+
+// A player that drops every command: no sound, and no audio library is ever
+// loaded (the --mute of the command line).
+std::unique_ptr<MediaPlayer> makeSilentMediaPlayer();

@@ -34,6 +34,7 @@
 #include <type_traits>
 
 #include "platform/media.hpp"
+#include "platform/posix/sound_path.hpp"
 
 namespace {
 
@@ -254,7 +255,7 @@ private:
     bool load(Sound& s, std::string_view file) {
         s.name = file;
         s.chunk = withoutStderr([&] {
-            SDL_RWops* rw = api_.RWFromFile(s.name.c_str(), "rb");
+            SDL_RWops* rw = api_.RWFromFile(soundPath(s.name).c_str(), "rb");
             return rw ? api_.LoadWAV_RW(rw, 1) : nullptr;
         });
         s.channel = -1;

@@ -1,0 +1,47 @@
+#include "platform/options.hpp"
+
+#ifndef RULEHORROR_VERSION
+#error "the build passes the game's version as RULEHORROR_VERSION"
+#endif
+
+CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
+    CommandLine cl;
+    for (const std::string_view arg : args) {
+        if (arg == "--help") {
+            cl.action = CommandLine::Help;
+        } else if (arg == "--version") {
+            cl.action = CommandLine::Version;
+        } else if (arg == "--mute") {
+            cl.options.mute = true;
+            continue;
+        } else if (arg == "--no-save") {
+            cl.options.noSave = true;
+            continue;
+        } else {
+            cl.action = CommandLine::Misuse;
+            const bool option = arg.size() > 1 && arg[0] == '-';
+            cl.error = std::string("rulehorror: ") + (option ? "无法识别的选项" : "多余的参数") + " '" +
+                       std::string(arg) + "'\n";
+        }
+        return cl;
+    }
+    return cl;
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parseCommandLine(args);
+}
+
+std::string usageText() {
+    return "用法：rulehorror [选项]\n"
+           "规则怪谈文字冒险游戏：读懂规则，活下去。用单个按键作答。\n"
+           "\n"
+           "  --mute      静音游玩，不加载任何声音库\n"
+           "  --no-save   不读取也不保存收藏（每次都从头开始）\n"
+           "  --help      显示本帮助并退出\n"
+           "  --version   显示版本并退出\n";
+}
+
+std::string versionText() { return "rulehorror " RULEHORROR_VERSION "\n"; }

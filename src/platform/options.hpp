@@ -1,0 +1,41 @@
+// The game's command line, shared by every edition's entry point.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the player asked for on the command line.
+struct Options {
+    bool mute = false;    // --mute: no sound at all, no audio library loaded
+    bool noSave = false;  // --no-save: the collection is neither read nor written
+};
+
+// What the entry point does after reading the command line.
+struct CommandLine {
+    enum Action {
+        Play,     // start the game with `options`
+        Help,     // print usageText() on standard output, exit 0
+        Version,  // print versionText() on standard output, exit 0
+        Misuse,   // print `error` and usageText() on standard error, exit 2
+    } action = Play;
+    Options options;
+    std::string error;  // one line naming the argument that was not understood
+};
+
+// Reads the arguments after the program's name, left to right. --help and
+// --version act at once, as does the first argument not understood; options
+// may be repeated.
+CommandLine parseCommandLine(const std::vector<std::string_view>& args);
+
+// The same for main's own argc and argv.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// The short usage, in UTF-8, ending with a line end.
+std::string usageText();
+
+// The name and the version, ending with a line end.
+std::string versionText();
+
+// The exit status for a command line that was not understood.
+inline constexpr int kMisuseStatus = 2;

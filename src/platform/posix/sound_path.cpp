@@ -1,0 +1,16 @@
+#include "platform/posix/sound_path.hpp"
+
+#include <system_error>
+
+#include "platform/data_files.hpp"
+
+std::filesystem::path executableFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || !exe.is_absolute()) return {};
+    return exe.parent_path();
+}
+
+std::string soundPath(std::string_view name) {
+    return findDataFile(name, soundFolders(executableFolder())).string();
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The command line of the real binary: --help and --version answer on stdout
+# and exit 0, anything not understood gets the usage on stderr and exit 2, and
+# --mute plays the game without ever loading an audio library or sounding.
+# Run with the binary as $1; the package check runs it on the installed game.
+set -euo pipefail
+bin=$(realpath "$1")
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_DATA_HOME=$tmp/data HOME=$tmp/home
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# answer ARGS...: sets rc, out, err.
+answer() {
+  set +e
+  "$bin" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
+  rc=$?
+  set -e
+  out=$(cat "$tmp/out"); err=$(cat "$tmp/err")
+}
+
+answer --help
+[ "$rc" = 0 ] || fail "--help exited $rc"
+[ -z "$err" ] || fail "--help wrote to stderr: $err"
+for option in --help --version --mute --no-save; do
+  grep -q -- "$option" <<<"$out" || fail "--help does not name $option"
+done
+grep -q '用法' <<<"$out" || fail "--help is not the Chinese usage: $out"
+usage=$out
+
+# In a GBK locale the usage comes in GBK, as the game's own text does.
+# (localedef warns about the GBK charmap but makes the locale.)
+mkdir -p "$tmp/locale"
+localedef -i zh_CN -f GBK "$tmp/locale/zh_CN.GBK" >/dev/null 2>&1 || true
+[ -d "$tmp/locale/zh_CN.GBK" ] || fail "localedef could not make zh_CN.GBK (package locales)"
+gbk=$(LOCPATH=$tmp/locale LC_ALL=zh_CN.GBK "$bin" --help | iconv -f GBK -t UTF-8) ||
+  fail "--help in a GBK locale is not GBK"
+[ "$gbk" = "$usage" ] || fail "--help in a GBK locale says: $gbk"
+
+answer --version
+{ [ "$rc" = 0 ] && [ -z "$err" ]; } || fail "--version: exit $rc, stderr $err"
+[[ "$out" =~ ^rulehorror\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $out"
+
+for args in "--bogus" "stray" "--mute extra" "-h" "--mute=1"; do
+  # shellcheck disable=SC2086
+  answer $args
+  [ "$rc" = 2 ] || fail "'$args' exited $rc"
+  [ -z "$out" ] || fail "'$args' wrote to stdout: $out"
+  grep -qF -- "${args##* }" <<<"$err" || fail "'$args': the error does not name the argument: $err"
+  grep -qF -- "$usage" <<<"$err" || fail "'$args': no usage on stderr"
+done
+
+# --mute: the game plays (from a folder with the sounds, where it would sound)
+# with SDL's disk driver ready to record, yet no SDL library is mapped while
+# it types and nothing is recorded.
+sounds=${SOURCE_DIR:-$(dirname "$0")/../..}/assets/sounds
+cd "$sounds"
+{ sleep 2; printf '1 '; sleep 1.5; } |
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/out.raw" "$bin" --mute >"$tmp/out" 2>"$tmp/err" &
+pid=$!
+sleep 1
+[ "$(readlink "/proc/$pid/exe")" = "$bin" ] || fail "the muted game is not running"
+if grep -q 'libSDL2' "/proc/$pid/maps"; then fail "--mute loaded SDL"; fi
+wait
+grep -q '是否进入主菜单' "$tmp/out" || fail "the muted game did not reach the menu question"
+[ -s "$tmp/err" ] && fail "stderr: $(cat "$tmp/err")"
+[ ! -e "$tmp/out.raw" ] || fail "--mute opened the audio device"
+
+# Without --mute the same run does load SDL: the check above can fail.
+{ sleep 2; } | SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/out.raw" "$bin" >/dev/null 2>&1 &
+pid=$!
+sleep 1
+[ "$(readlink "/proc/$pid/exe")" = "$bin" ] || fail "the game is not running"
+grep -q 'libSDL2' "/proc/$pid/maps" || fail "the game without --mute did not load SDL either"
+wait
+echo "ok"

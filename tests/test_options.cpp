@@ -1,0 +1,74 @@
+// The command line: every option, their mixes, and what is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/options.hpp"
+
+namespace {
+
+struct Case {
+    std::vector<std::string_view> args;
+    CommandLine::Action action;
+    bool mute;
+    bool noSave;
+    std::string_view errorNames;  // the argument the error line must quote
+};
+
+}  // namespace
+
+TEST(CommandLine, ReadsEachOptionAndRefusesTheRest) {
+    using A = CommandLine::Action;
+    const std::vector<Case> cases = {
+        {{}, A::Play, false, false, ""},
+        {{"--mute"}, A::Play, true, false, ""},
+        {{"--no-save"}, A::Play, false, true, ""},
+        {{"--no-save", "--mute", "--mute"}, A::Play, true, true, ""},
+        {{"--help"}, A::Help, false, false, ""},
+        {{"--version"}, A::Version, false, false, ""},
+        // --help and --version act where they stand: what follows is not read.
+        {{"--mute", "--help", "--bogus"}, A::Help, true, false, ""},
+        {{"--version", "--help"}, A::Version, false, false, ""},
+        {{"--bogus", "--help"}, A::Misuse, false, false, "'--bogus'"},
+        // Unknown options, near misses, short forms and stray arguments.
+        {{"--mute", "-x"}, A::Misuse, true, false, "'-x'"},
+        {{"-h"}, A::Misuse, false, false, "'-h'"},
+        {{"--Mute"}, A::Misuse, false, false, "'--Mute'"},
+        {{"--mute=yes"}, A::Misuse, false, false, "'--mute=yes'"},
+        {{"--"}, A::Misuse, false, false, "'--'"},
+        {{"save.txt"}, A::Misuse, false, false, "'save.txt'"},
+        {{"-"}, A::Misuse, false, false, "'-'"},
+        {{""}, A::Misuse, false, false, "''"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (auto a : c.args) shown += "[" + std::string(a) + "]";
+        const CommandLine cl = parseCommandLine(c.args);
+        EXPECT_EQ(cl.action, c.action) << shown;
+        EXPECT_EQ(cl.options.mute, c.mute) << shown;
+        EXPECT_EQ(cl.options.noSave, c.noSave) << shown;
+        if (c.action == A::Misuse) {
+            EXPECT_NE(cl.error.find(c.errorNames), std::string::npos) << shown << ": " << cl.error;
+            EXPECT_EQ(cl.error.back(), '\n') << shown;
+        } else {
+            EXPECT_EQ(cl.error, "") << shown;
+        }
+    }
+}
+
+TEST(CommandLine, MainsArgumentsSkipTheProgramName) {
+    const char* const argv[] = {"/usr/games/rulehorror", "--mute", nullptr};
+    EXPECT_TRUE(parseCommandLine(2, argv).options.mute);
+    const char* const stray[] = {"rulehorror", "--mute", "rulehorror", nullptr};
+    EXPECT_EQ(parseCommandLine(3, stray).action, CommandLine::Misuse);
+}
+
+TEST(CommandLine, UsageNamesEveryOptionAndVersionTheBuildsNumber) {
+    const std::string usage = usageText();
+    for (std::string_view option : {"--help", "--version", "--mute", "--no-save"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(versionText(), std::string("rulehorror ") + RULEHORROR_TEST_VERSION + "\n");
+}
