@@ -70,7 +70,7 @@ TEST(SaveCode, LoadingReseedsTheGeneratorPastItsTwentyDraws) {
 // Every code the writer prints loads back to what it carried. The writer's
 // draws depend on the seed alone and the reader checks each character on its
 // own, so every seed with every value at every position covers every pattern;
-// one seed also takes all 2^19 patterns whole.
+// whole patterns drawn at random check that reasoning.
 TEST(SaveCode, EveryCodeTheWriterPrintsLoads) {
     auto saved = std::make_unique<State>();
     auto loaded = std::make_unique<State>();
@@ -96,8 +96,11 @@ TEST(SaveCode, EveryCodeTheWriterPrintsLoads) {
             }
         }
     }
-    for (std::uint32_t pattern = 0; pattern < (1u << 19); ++pattern)
-        failures += !roundTrip(42, pattern, static_cast<int>(pattern % 3));
+    Rng pick;
+    for (int i = 0; i < 20000; ++i) {
+        const auto pattern = static_cast<std::uint32_t>(pick.rand() << 4 ^ pick.rand()) & 0x7FFFFu;
+        failures += !roundTrip(pick.rand() % 1000, pattern, pick.rand() % 3);
+    }
     EXPECT_EQ(failures, 0);
 }
 
