@@ -335,7 +335,7 @@ def check(walk, rc, out, err):
 
 def run_game(binary, data, stdin, timeout):
     """One run of the binary with its own collection folder."""
-    env = dict(os.environ, XDG_DATA_HOME=data, HOME=data)
+    env = dict(os.environ, XDG_DATA_HOME=data)
     proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, cwd=os.path.dirname(data), env=env)
     try:
