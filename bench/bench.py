@@ -334,6 +334,13 @@ def main():
     for name in ("spin", "baseline"):
         if hasattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
+    # Every game started here keeps its collection in a folder of our own.
+    with tempfile.TemporaryDirectory() as data:
+        os.environ["XDG_DATA_HOME"] = data
+        run_benchmark(args)
+
+
+def run_benchmark(args):
     {"cpu": cmd_cpu, "duel": cmd_duel, "typewriter": cmd_typewriter, "startup": cmd_startup}[args.what](args)
 
 

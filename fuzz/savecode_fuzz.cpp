@@ -3,11 +3,16 @@
 // The input is split at its first line end: before it the seed text, after
 // it the word, as the menu's load reads them. Whatever they are:
 //  - the reader never reads outside the word and never crashes;
-//  - it accepts exactly the seeds isSaveSeed accepts and exactly 20-byte words;
+//  - it accepts exactly the seeds isSaveSeed accepts, exactly 20-byte words,
+//    and exactly the words that decode to flags 0 or 1 and a chapter 0..2
+//    (told by the writer's own characters for that seed);
 //  - a refused code changes neither the run state nor the generator;
 //  - an accepted code, written back with the same seed, prints the very same
-//    twenty bytes (so no code, however changed by hand, loses anything);
+//    twenty bytes, and saved again at any time prints only printable ASCII
+//    (so no code, however changed by hand, makes a later save unreadable);
 //  - a state with reached flags 0/1 and chapters 0..2 survives the round trip.
+// The whole input is also read as a kept collection text: one that is taken
+// writes back as itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/collection.hpp"
 #include "core/savecode.hpp"
 
 namespace {
@@ -53,20 +59,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const auto before = std::make_unique<State>();
     static const auto saved = std::make_unique<State>();
     static const auto loaded = std::make_unique<State>();
+    static const auto nothing = std::make_unique<const State>();
     // Some flags already set, so a refused load can be seen to change nothing.
     for (int k = 1; k <= 23; ++k) st->allend[k] = before->allend[k] = (k % 3 == 1) ? 1 : 0;
     st->maxchapter = before->maxchapter = 1;
     Rng rng;
     rng.srand(12345);
 
+    if (const auto c = Collection::parse(in)) {
+        if (Collection::parse(c->text()) != c) fail("a collection does not read back as itself");
+    }
+
     const bool seedOk = isSaveSeed(seedView);
+    int seed = 0;
+    for (char ch : seedView) seed = (seed * 10 + (ch - '0')) % 1000;
+    // What the writer could print at this seed: its characters for nothing
+    // reached and chapter 0 are the draws; each may be one higher (two more
+    // for the chapter).
+    bool writable = wordView.size() == 20;
+    if (seedOk && writable) {
+        Rng w;
+        const std::string zero = writeSaveCode(*nothing, w, seed);
+        const std::string_view draws = std::string_view(zero).substr(zero.find(' ') + 1);
+        for (std::size_t k = 0; k < 20; ++k) {
+            const int v = static_cast<unsigned char>(wordView[k]) - static_cast<unsigned char>(draws[k]);
+            writable = writable && v >= 0 && v <= (k == 19 ? 2 : 1);
+        }
+    }
     const LoadResult r = readSaveCode(seedView, wordView, *st, rng);
     if (!seedOk) {
         if (r != LoadResult::BadSeed) fail("a seed isSaveSeed refuses was taken");
     } else if (wordView.size() != 20) {
         if (r != LoadResult::BadWord) fail("a word of the wrong length was taken");
-    } else if (r != LoadResult::Loaded) {
-        fail("a well-formed code was refused");
+    } else if (writable != (r == LoadResult::Loaded)) {
+        fail(writable ? "a code the writer prints was refused" : "a code the writer never prints was taken");
     }
     if (r != LoadResult::Loaded) {
         if (!sameCarried(*st, *before) || rng.state() != 12345u) fail("a refused code changed the game");
@@ -75,9 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int k = 20; k <= 23; ++k)
         if (st->allend[k] != before->allend[k]) fail("the load touched a chapter 2 ending");
 
+    // Saved again at any time, every byte is one a player can type back.
+    for (std::int64_t when : {std::int64_t{0}, std::int64_t{seed} * 31 + 7, std::int64_t{999}}) {
+        Rng later;
+        const std::string code = writeSaveCode(*st, later, when);
+        for (char ch : code)
+            if (ch < 32 || ch > 126) fail("a save after an accepted code has a byte outside printable ASCII");
+    }
     // Written back with its own seed, the code is the one that was typed.
-    int seed = 0;
-    for (char ch : seedView) seed = (seed * 10 + (ch - '0')) % 1000;
     Rng again;
     const std::string code = writeSaveCode(*st, again, seed);
     const std::string want = std::to_string(seed) + " " + std::string(wordView);

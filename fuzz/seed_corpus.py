@@ -5,7 +5,8 @@ game: the key scripts of every walk in tests/e2e/walks.tsv (each reaches an
 ending, so the fuzzer starts from play that gets everywhere), plus a duel
 with late keys written in the target's timing escape (0xFF n: the next key
 n * 20 ms after the one before).
-savecode: codes the game writes for a few states, and shapes it does not.
+savecode: codes the game writes for a few states, and shapes it does not;
+a kept collection text.
 
 The corpus also holds inputs named by their hash: those a longer fuzz run
 found that reach code none of the above reaches (fuzz/run.sh with FUZZ_KEEP=1).
@@ -48,6 +49,9 @@ def main():
     write(codes, "long_seed", b"1000\n" + b"!" * 20)
     write(codes, "not_a_number", b"4x2\n" + b"~" * 20)
     write(codes, "high_bytes", b"5\n" + bytes(range(0xE0, 0xF4)))
+    # A kept collection: the same target reads the whole input as one too.
+    write(codes, "collection-kept",
+          b"rulehorror collection 1\nendings 1 9 15 19 20 23\nachievements 2 7\nchapter 2\n")
 
 
 if __name__ == "__main__":

@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
         break;
     }
     PosixTerminal terminal(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer());
-    // Hand-off: the collection store is built here and switched off when cl.options.noSave is set.
+    // --no-save: nothing is read or written, a fresh start every time.
+    if (!cl.options.noSave)
+        terminal.keepCollectionIn(std::make_unique<CollectionFile>(CollectionFile::defaultFolder()));
     auto game = std::make_unique<Game>(terminal);
     try {
         runScenes(*game, {gameMain});

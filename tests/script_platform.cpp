@@ -61,6 +61,7 @@ int ScriptPlatform::waitKey(std::int64_t timeoutMs) {
         clock = next.at;
     }
     input_.pop_front();
+    wordEndedLine_ = false;
     if (recording) trace.push_back("key " + std::to_string(next.key));
     return next.key;
 }
@@ -69,10 +70,14 @@ std::string ScriptPlatform::readWord() {
     auto space = [](int k) { return k == ' ' || k == '\t' || k == '\n' || k == '\r' || k == '\f' || k == '\v'; };
     while (!input_.empty() && space(input_.front().key)) input_.pop_front();
     std::string word;
+    wordEndedLine_ = false;
     while (!input_.empty()) {
         const int k = input_.front().key;
         input_.pop_front();
-        if (space(k)) break;
+        if (space(k)) {
+            wordEndedLine_ = k == '\n';
+            break;
+        }
         word += static_cast<char>(k);
     }
     if (recording) trace.push_back("word " + word);
@@ -90,4 +95,39 @@ void ScriptPlatform::media(std::string_view command) {
     if (!recording) return;
     mediaLog.emplace_back(command);
     trace.push_back("media " + std::string(command));
+}
+
+void ScriptPlatform::discardLine() {
+    // Through a script as through a pipe: up to and including the next line
+    // end, unless the last word's own end was the line end.
+    if (!wordEndedLine_) {
+        while (!input_.empty()) {
+            const int k = input_.front().key;
+            input_.pop_front();
+            if (k == '\n') break;
+        }
+    }
+    wordEndedLine_ = false;
+    if (recording) trace.emplace_back("discard line");
+}
+
+std::string ScriptPlatform::inputLeftText() const {
+    std::string out;
+    for (const Pending& p : input_)
+        if (p.key >= 0 && p.key <= 0xFF) out += static_cast<char>(p.key);
+    return out;
+}
+
+std::string ScriptPlatform::setAsideCollection() {
+    if (asideName.empty()) return "";
+    ++asides;
+    kept = {};
+    return asideName;
+}
+
+bool ScriptPlatform::saveCollection(std::string_view text) {
+    if (saveFails) return false;
+    savedCollections.emplace_back(text);
+    kept = {Kept::Found, std::string(text)};
+    return true;
 }

@@ -19,6 +19,8 @@ public:
     // Queues one key that arrives at virtual time atMs.
     void keyAt(std::int64_t atMs, int key);
     bool inputLeft() const { return !input_.empty(); }
+    // The input not yet taken, as bytes (keys above 0xFF left out).
+    std::string inputLeftText() const;
 
     // What the player saw: text, "\f" for each clear, "{c N}" for each colour
     // change, and the pause prompt followed by a line end.
@@ -31,6 +33,15 @@ public:
     bool recording = true;               // false: keep nothing but the clock (long runs)
     std::int64_t calendar = 1700000042;  // calendar seconds
 
+    // The collection kept between runs: what loadCollection hands back (a
+    // save replaces it), every text saved, and how saving and setting aside
+    // behave.
+    Kept kept;
+    std::vector<std::string> savedCollections;
+    bool saveFails = false;
+    std::string asideName = "collection.txt.damaged-1";  // "": cannot be moved
+    int asides = 0;
+
     // The screen split into lines at '\n'.
     std::vector<std::string> lines() const;
     // The screen since the last clear.
@@ -42,10 +53,14 @@ public:
     void setAttr(std::uint16_t attr) override;
     int waitKey(std::int64_t timeoutMs) override;
     std::string readWord() override;
+    void discardLine() override;
     std::int64_t now() override { return clock; }
     void sleep(std::int64_t ms) override;
     std::int64_t calendarTime() override { return calendar; }
     void media(std::string_view command) override;
+    Kept loadCollection() override { return kept; }
+    std::string setAsideCollection() override;
+    bool saveCollection(std::string_view text) override;
 
 private:
     struct Pending {
@@ -53,4 +68,5 @@ private:
         std::int64_t at;
     };
     std::deque<Pending> input_;
+    bool wordEndedLine_ = false;  // the last word read was ended by '\n'
 };

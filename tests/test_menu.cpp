@@ -186,23 +186,45 @@ TEST(Menu, LoadTakesTheCodeOnOneLineOrTwoAndConfirmsNothing) {
     }
 }
 
-TEST(Menu, LoadRejectsAMistypedCodeAndKeepsTheCollection) {
+// The load leaves nothing of the code's line behind, taken or refused. Each
+// input is followed by "Zab": the menu's pause after the load must take the
+// 'Z' and leave "ab", so the load took the line and not a byte more.
+TEST(Menu, LoadTakesTheWholeLineOfACodeAndRefusesWhatTheWriterNeverPrints) {
+    const std::string good = ":1Uh6<'sOq;M6Ue@4XqW";  // seed 42: nothing reached, chapter 0
     struct Case {
-        const char* typed;
-        const char* leftAfter;  // what the pause did not take
+        std::string typed;
+        bool loads;
     };
-    for (Case c : {Case{"abc\n ", ""}, Case{"42 short\n ", ""}, Case{"1234 :1Uh6<'sOq;M6Ue@4XqW\n ", ":1Uh6<'sOq;M6Ue@4XqW\n"}}) {
+    const Case cases[] = {
+        {"42 " + good + "\n", true},
+        {"42\n" + good + "\n", true},
+        {"42 " + good + " 一定 yes\n", true},  // an extra word must not answer the zoo later
+        {"42 " + good + " \n", true},
+        {"4x2 :1Uh6<'sOq;M6Uf@4XrY\n", false},  // the word after a bad seed goes too
+        {"4x2\n" + good + "\n", false},         // and on its own line
+        {"abc\n\n  def ghi\n", false},
+        {"42 short\n", false},
+        {"42 short fg\n", false},                 // 'f' would save and quit the game
+        {"42 :1Uh6<'sOq;M6Ue@4X!X\n", false},    // a mistyped character
+        {"124 " + good + "\n", false},            // a mistyped seed
+        {"1234 " + good + "\n", false},
+        {"42 " + good + "x\n", false},
+        {"42 " + good + "\r\n", true},            // a line typed with CR LF
+    };
+    for (const Case& c : cases) {
         Harness h;
         h.st.allend[3] = 1;
         h.st.maxchapter = 1;
         h.st.bs = 200;
         h.p.keys("c");
         h.p.keys(c.typed);
-        h.run({man});
-        EXPECT_TRUE(inOrder(h.p.screen, {"请输入您的存档文件。\n这不是有效的存档，什么都没有改变。\n请按任意键继续. . ."}))
-            << c.typed;
-        EXPECT_EQ(h.st.allend[3], 1);
-        EXPECT_EQ(h.st.maxchapter, 1);
+        h.p.keys("Zab");
+        EXPECT_EQ(man(*h.game).fn, man);
+        EXPECT_EQ(h.p.inputLeftText(), "ab") << c.typed;
+        const bool refused = h.p.screen.find("这不是有效的存档，什么都没有改变。\n请按任意键继续. . .") != std::string::npos;
+        EXPECT_EQ(refused, !c.loads) << c.typed;
+        EXPECT_EQ(h.st.allend[3], c.loads ? 0 : 1) << c.typed;
+        EXPECT_EQ(h.st.maxchapter, c.loads ? 0 : 1) << c.typed;
     }
     Harness closed;  // input ends where the code should be
     closed.p.keys("c");

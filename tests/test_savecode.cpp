@@ -1,6 +1,8 @@
 // The save code: its shape, the round trip, and input the writer never prints.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/savecode.hpp"
 
 namespace {
@@ -65,13 +67,98 @@ TEST(SaveCode, LoadingReseedsTheGeneratorPastItsTwentyDraws) {
     EXPECT_EQ(a.state(), b.state());
 }
 
-TEST(SaveCode, AChangedCharacterLoadsAStrayValue) {
-    Rng rng;
-    std::string code = writeSaveCode(State{}, rng, 42);
-    code[3] = static_cast<char>(code[3] + 2);
-    State s;
-    EXPECT_EQ(readSaveCode("42", code.substr(3), s, rng), LoadResult::Loaded);
-    EXPECT_EQ(s.allend[1], 2);
+// Every code the writer prints loads back to what it carried. The writer's
+// draws depend on the seed alone and the reader checks each character on its
+// own, so every seed with every value at every position covers every pattern;
+// whole patterns drawn at random check that reasoning.
+TEST(SaveCode, EveryCodeTheWriterPrintsLoads) {
+    auto saved = std::make_unique<State>();
+    auto loaded = std::make_unique<State>();
+    auto roundTrip = [&](int seed, std::uint32_t pattern, int chapter) {
+        for (int k = 1; k <= 19; ++k) saved->allend[k] = static_cast<int>((pattern >> (k - 1)) & 1u);
+        saved->maxchapter = chapter;
+        Rng w, r;
+        const std::string code = writeSaveCode(*saved, w, seed);
+        const auto blank = code.find(' ');
+        if (readSaveCode(code.substr(0, blank), code.substr(blank + 1), *loaded, r) != LoadResult::Loaded) return false;
+        for (int k = 1; k <= 19; ++k)
+            if (loaded->allend[k] != saved->allend[k]) return false;
+        return loaded->maxchapter == chapter && r.state() == w.state();
+    };
+    int failures = 0;
+    for (int seed = 0; seed <= 999; ++seed) {
+        for (int chapter = 0; chapter <= 2; ++chapter) {
+            failures += !roundTrip(seed, 0, chapter);
+            failures += !roundTrip(seed, 0x7FFFF, chapter);
+            for (int k = 0; k < 19; ++k) {
+                failures += !roundTrip(seed, 1u << k, chapter);
+                failures += !roundTrip(seed, 0x7FFFF ^ (1u << k), chapter);
+            }
+        }
+    }
+    Rng pick;
+    for (int i = 0; i < 20000; ++i) {
+        const auto pattern = static_cast<std::uint32_t>(pick.rand() << 4 ^ pick.rand()) & 0x7FFFFu;
+        failures += !roundTrip(pick.rand() % 1000, pattern, pick.rand() % 3);
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// A right-shaped code that decodes to what no game holds is refused whole.
+TEST(SaveCode, AMistypedCharacterOrSeedIsRefused) {
+    Rng w;
+    const std::string good = writeSaveCode(State{}, w, 42).substr(3);  // flags 0, chapter 0
+    ASSERT_EQ(good, ":1Uh6<'sOq;M6Ue@4XqW");
+    auto with = [&](std::size_t at, int add) {
+        std::string word = good;
+        word[at] = static_cast<char>(static_cast<unsigned char>(word[at]) + add);
+        return word;
+    };
+    auto put = [&](std::size_t at, char ch) {
+        std::string word = good;
+        word[at] = ch;
+        return word;
+    };
+    struct Case {
+        const char* why;
+        std::string seed, word;
+    };
+    const Case cases[] = {
+        {"the 19th character mistyped", "42", ":1Uh6<'sOq;M6Ue@4X!X"},
+        {"a flag of 2", "42", with(0, 2)},
+        {"a flag of -1", "42", with(5, -1)},
+        {"chapter 3", "42", with(19, 3)},
+        {"chapter -1", "42", with(19, -1)},
+        {"a byte past the printable range", "42", put(19, '\x7f')},
+        {"a byte of a UTF-8 character", "42", put(18, '\xe5')},
+        {"a blank", "42", put(3, ' ')},
+        {"a control byte", "42", put(0, '\x01')},
+        {"the seed mistyped", "43", good},
+    };
+    for (const Case& c : cases) {
+        auto s = std::make_unique<State>();
+        s->allend[3] = s->allend[15] = 1;
+        s->maxchapter = 2;
+        Rng rng;
+        rng.srand(77);
+        EXPECT_EQ(readSaveCode(c.seed, c.word, *s, rng), LoadResult::BadValue) << c.why;
+        EXPECT_EQ(s->allend[3] + s->allend[15], 2) << c.why;
+        EXPECT_EQ(s->maxchapter, 2) << c.why;
+        EXPECT_EQ(rng.state(), 77u) << c.why;
+    }
+    // Every code printed at one seed is refused at its neighbour.
+    int taken = 0;
+    auto saved = std::make_unique<State>();
+    for (int chapter = 0; chapter <= 2; ++chapter)
+        for (int k = 1; k <= 19; ++k) {
+            saved->allend[k] = 1;
+            saved->maxchapter = chapter;
+            Rng r;
+            const std::string code = writeSaveCode(*saved, r, 123);
+            auto s = std::make_unique<State>();
+            taken += readSaveCode("124", code.substr(4), *s, r) == LoadResult::Loaded;
+        }
+    EXPECT_EQ(taken, 0);
 }
 
 TEST(SaveCode, InputTheWriterNeverPrintsChangesNothing) {

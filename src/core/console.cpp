@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/collection.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 
@@ -37,7 +38,14 @@ void Console::start() {
 
 void Console::end() { pauseTyping(); }
 
+void Console::keepGains() {
+    if (keeper_ == nullptr) return;
+    const std::string line = keeper_->keep();
+    if (!line.empty()) CoutStr(line);
+}
+
 void Console::inal() {
+    keepGains();
     pauseTyping();
     p_.pause();
     p_.clear();

@@ -10,6 +10,7 @@
 #include "platform/platform.hpp"
 
 struct State;
+class Keeper;
 
 class ConsoleColor {
 public:
@@ -40,7 +41,9 @@ inline constexpr std::string_view kSwindleSound = "你被骗了.mp3";
 
 class Console {
 public:
-    Console(Platform& p, State& st) : p_(p), st_(st) {}
+    // keeper: told before every wait for the player, so what was gained is
+    // kept before the player can close the game (none: nothing is kept).
+    Console(Platform& p, State& st, Keeper* keeper = nullptr) : p_(p), st_(st), keeper_(keeper) {}
 
     // Types one line: each GBK byte then 20/bs ms, the newline then 200/bs ms.
     // The delays run against absolute deadlines, so a line takes its nominal time.
@@ -63,7 +66,10 @@ public:
     void out(std::int64_t number);
 
     void clear() { p_.clear(); }
-    void pause() { p_.pause(); }
+    void pause() {
+        keepGains();
+        p_.pause();
+    }
     void media(std::string_view command) { p_.media(command); }
     void pauseTyping();
     void sleep(std::int64_t ms) { p_.sleep(ms); }
@@ -73,7 +79,10 @@ public:
     std::int64_t calendarTime() { return p_.calendarTime(); }
 
     // Every key the game reads comes through here.
-    int key() { return p_.waitKey(-1); }
+    int key() {
+        keepGains();
+        return p_.waitKey(-1);
+    }
     // A key if one comes within ms milliseconds, else KeyCode::None.
     int keyWithin(std::int64_t ms) { return p_.waitKey(ms); }
     int keyWithinMicros(std::int64_t us) { return p_.waitKeyMicros(us); }
@@ -81,9 +90,20 @@ public:
     // `accepted` and hands back the first that is.
     char choice(std::string_view accepted);
     // One typed word.
-    std::string word() { return p_.readWord(); }
+    std::string word() {
+        keepGains();
+        return p_.readWord();
+    }
+    // Throws away the rest of the typed line after the last word.
+    void discardLine() { p_.discardLine(); }
 
 private:
+    // Keeps what was gained since the last wait, and says so once if it
+    // cannot be kept. The timed waits of the duel skip this: nothing is
+    // gained while it runs, and a disk write has no place in its timing.
+    void keepGains();
+
     Platform& p_;
     State& st_;
+    Keeper* keeper_;
 };

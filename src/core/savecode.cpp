@@ -1,6 +1,14 @@
 #include "core/savecode.hpp"
 
+#include <array>
+
 namespace {
+
+// The bytes a code's word can hold: the lowest draw plus flag 0 up to the
+// highest draw plus the highest chapter.
+constexpr int kHighestChapter = 2;
+constexpr int kFirstCodeByte = 33;
+constexpr int kLastCodeByte = 116 + kHighestChapter;
 
 int draw(Rng& rng, int range, int lowest) {
     int d = rng.rand() % (127 - range);
@@ -45,12 +53,21 @@ LoadResult readSaveCode(std::string_view seedText, std::string_view word, State&
     int seed = 0;
     if (!parseSeed(seedText, seed)) return LoadResult::BadSeed;
     if (word.size() != 20) return LoadResult::BadWord;
-    rng.srand(static_cast<std::uint32_t>(seed));
-    for (int k = 1; k <= 19; ++k) {
-        const int d = draw(rng, State::la, State::mla);
-        st.allend[k] = static_cast<signed char>(word[k - 1]) - d;
+    // Decoded aside first: a code the game cannot have printed must leave
+    // the flags, the chapter and the generator exactly as they were.
+    Rng r;
+    r.srand(static_cast<std::uint32_t>(seed));
+    std::array<int, 20> value{};
+    for (int k = 0; k < 20; ++k) {
+        const int ch = static_cast<unsigned char>(word[k]);
+        const bool chapter = k == 19;
+        const int d = chapter ? draw(r, State::lb, State::mlb) : draw(r, State::la, State::mla);
+        value[k] = ch - d;
+        if (ch < kFirstCodeByte || ch > kLastCodeByte) return LoadResult::BadValue;
+        if (value[k] < 0 || value[k] > (chapter ? kHighestChapter : 1)) return LoadResult::BadValue;
     }
-    const int d = draw(rng, State::lb, State::mlb);
-    st.maxchapter = static_cast<signed char>(word[19]) - d;
+    for (int k = 1; k <= 19; ++k) st.allend[k] = value[k - 1];
+    st.maxchapter = value[19];
+    rng = r;
     return LoadResult::Loaded;
 }

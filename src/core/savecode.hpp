@@ -17,9 +17,12 @@ std::string writeSaveCode(const State& st, Rng& rng, std::int64_t calendarSecond
 // True for the leading number of a code: plain digits for 0..999.
 bool isSaveSeed(std::string_view text);
 
-enum class LoadResult { Loaded, BadSeed, BadWord };
+// BadValue: the right shape, but a byte outside 33..118, a flag other than 0
+// or 1 or a chapter outside 0..2, which the writer never prints.
+enum class LoadResult { Loaded, BadSeed, BadWord, BadValue };
 
-// Checks that seedText and word have the shape the writer prints (a number
-// 0..999 in plain digits, exactly 20 bytes). Only then reseeds the generator
-// and overwrites allend[1..19] and maxchapter; otherwise changes nothing.
+// Takes only a code the writer can print: a number 0..999 in plain digits and
+// a word of exactly 20 bytes that decodes to flags 0 or 1 and a chapter 0..2.
+// Only then reseeds the generator and overwrites allend[1..19] and
+// maxchapter; otherwise changes nothing, the generator included.
 LoadResult readSaveCode(std::string_view seedText, std::string_view word, State& st, Rng& rng);

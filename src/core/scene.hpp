@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/collection.hpp"
 #include "core/console.hpp"
 #include "core/rng.hpp"
 #include "core/state.hpp"
@@ -17,15 +18,17 @@ struct Scene {
     SceneFn fn = nullptr;
 };
 
-// Everything a scene works with: the run state, the generator, the console.
-// It holds the big flag arrays, so it lives on the heap.
+// Everything a scene works with: the run state, the generator, the keeper of
+// the collection, the console. It holds the big flag arrays, so it lives on
+// the heap.
 struct Game {
-    explicit Game(Platform& p) : con(p, st) {}
+    explicit Game(Platform& p) : keeper(p, st), con(p, st, &keeper) {}
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
     State st;
     Rng rng;
+    Keeper keeper;
     Console con;
 };
 

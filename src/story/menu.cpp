@@ -106,13 +106,13 @@ void load(Game& g) {
     Console& c = g.con;
     c.start();
     c.CoutStr("请输入您的存档文件。");
-    // The typing sound goes on while the player types.
+    // The typing sound goes on while the player types. The word after a bad
+    // seed is read all the same, and whatever else was typed on the code's
+    // line is thrown away, so nothing of it is taken later as a key or a word.
     const std::string seed = c.word();
-    // Nothing is read past a seed that cannot be one.
-    const LoadResult r =
-        isSaveSeed(seed) ? readSaveCode(seed, c.word(), g.st, g.rng) : LoadResult::BadSeed;
-    // A typo must never wipe the collection: a code the game cannot have
-    // printed changes nothing and says so.
+    const std::string code = c.word();
+    const LoadResult r = readSaveCode(seed, code, g.st, g.rng);
+    c.discardLine();
     if (r != LoadResult::Loaded) c.CoutStr("这不是有效的存档，什么都没有改变。");
     c.inal();
 }

@@ -23,6 +23,9 @@ binary = os.path.abspath(sys.argv[1])
 MB = 1024 * 1024
 SIZE = 10 * MB
 work = tempfile.mkdtemp()
+# The streams keep their collection here (all in one file, written at once by
+# several games), never in the player's.
+os.environ["XDG_DATA_HOME"] = os.path.join(work, "data")
 failed = []
 
 

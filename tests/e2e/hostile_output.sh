@@ -5,6 +5,7 @@ set -u
 bin=$(realpath "$1")
 fail=0
 tmp=$(mktemp -d)
+export XDG_DATA_HOME="$tmp/data"  # the game keeps its collection here, not in the player's
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp"
 keys() { printf '0 b        b'; printf 'abcdef %.0s' $(seq 1 200); }

@@ -6,6 +6,7 @@ bin=$1
 fail=0
 check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
 tmp=$(mktemp -d)
+export XDG_DATA_HOME="$tmp/data"  # the game keeps its collection here, not in the player's
 trap 'rm -rf "$tmp"' EXIT
 
 # Speed 0, the pause, menu question B, three pauses of the prologue; input ends.

@@ -7,6 +7,7 @@ set -euo pipefail
 bin=$(realpath "$1")
 driver=$(dirname "$bin")/tests/rulehorror_media_driver
 tmp=$(mktemp -d)
+export XDG_DATA_HOME="$tmp/data"  # the game keeps its collection here, not in the player's
 trap 'rm -rf "$tmp"' EXIT
 export LSAN_OPTIONS="suppressions=$SOURCE_DIR/tests/lsan/audio.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 

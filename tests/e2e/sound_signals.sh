@@ -6,6 +6,7 @@
 set -euo pipefail
 bin=$(realpath "$1")
 tmp=$(mktemp -d)
+export XDG_DATA_HOME="$tmp/data"  # the game keeps its collection here, not in the player's
 pid=
 cleanup() {
   exec 3>&- || true

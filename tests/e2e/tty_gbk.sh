@@ -6,6 +6,7 @@
 set -euo pipefail
 bin=$(realpath "$1")
 tmp=$(mktemp -d)
+export XDG_DATA_HOME="$tmp/data"  # the game keeps its collection here, not in the player's
 sock=rulehorror-tty-gbk-$$
 tm() { LC_ALL=C.UTF-8 tmux -L "$sock" -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"; rm -rf "$tmp"' EXIT
@@ -42,7 +43,7 @@ keys() { tm send-keys -t game "$@"; }
 # The game starts once the recording runs: the pane's shell waits for Enter.
 : >"$tmp/raw"
 tm new-session -d -s game -x 200 -y 50 -c "$SOURCE_DIR/assets/sounds" \
-  -e LANG=zh_CN.GBK -e LC_ALL=zh_CN.GBK "${locenv[@]/#/-e}" -e SDL_AUDIODRIVER=dummy \
+  -e LANG=zh_CN.GBK -e LC_ALL=zh_CN.GBK "${locenv[@]/#/-e}" -e SDL_AUDIODRIVER=dummy -e XDG_DATA_HOME="$XDG_DATA_HOME" \
   sh -c 'read -r _; exec "$0"' "$bin"
 tm pipe-pane -o -t game "cat >>'$tmp/raw'"
 keys Enter

@@ -6,6 +6,7 @@
 set -euo pipefail
 bin=$(realpath "$1")
 tmp=$(mktemp -d)
+export XDG_DATA_HOME="$tmp/data"  # the game keeps its collection here, not in the player's
 sock=rulehorror-tty-play-$$
 tm() { LC_ALL=C.UTF-8 tmux -L "$sock" -f "$tmp/tmux.conf" "$@"; }
 trap 'tm kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"; rm -rf "$tmp"' EXIT
@@ -31,7 +32,7 @@ keys() { tm send-keys -t game "$@"; }
 shows() { local s; s=$(screen); grep -qF -- "$1" <<<"$s"; }
 
 tm new-session -d -s game -x 200 -y 50 -c "$SOURCE_DIR/assets/sounds" \
-  -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e SDL_AUDIODRIVER=dummy "$bin"
+  -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e SDL_AUDIODRIVER=dummy -e XDG_DATA_HOME="$XDG_DATA_HOME" "$bin"
 
 # The speed prompt, in Chinese as written.
 wait_for "请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔）"
@@ -59,12 +60,14 @@ sleep 0.3
 shows "主菜单" || fail "the menu is not shown"
 ! grep -qE "第一章结局|序章" <<<"$(screen)" || fail "an arrow key was taken as a choice"
 
-# Load: the save code shows as it is typed, before Enter.
+# Load: the save code shows as it is typed, before Enter; one that is not a
+# code is refused.
 keys c
 wait_for "请输入您的存档文件。"
-keys -l "Xy12zw"
-wait_for "Xy12zw"
+keys -l "Xy12zw abc"
+wait_for "Xy12zw abc"
 keys Enter
+wait_for "这不是有效的存档，什么都没有改变。"
 wait_for "请按任意键继续. . ."
 keys Space
 wait_for "如果觉得好玩就关注ketterby吧！"

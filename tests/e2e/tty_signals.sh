@@ -8,6 +8,7 @@
 set -euo pipefail
 bin=$(realpath "$1")
 tmp=$(mktemp -d)
+export XDG_DATA_HOME="$tmp/data"  # the game keeps its collection here, not in the player's
 sock=rulehorror-tty-signals-$$
 tm() { LC_ALL=C.UTF-8 tmux -L "$sock" -f "$tmp/tmux.conf" "$@"; }
 trap 'tm kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"; rm -rf "$tmp"' EXIT
@@ -49,7 +50,7 @@ printf 'set -g remain-on-exit on\n' >"$tmp/tmux.conf"
 signals=(INT TERM HUP)
 for sig in "${signals[@]}"; do
   tm new-session -d -s "$sig" -x 160 -y 40 -c "$SOURCE_DIR/assets/sounds" \
-    -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e SDL_AUDIODRIVER=dummy \
+    -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e SDL_AUDIODRIVER=dummy -e XDG_DATA_HOME="$XDG_DATA_HOME" \
     sh "$tmp/run.sh" "$tmp/$sig" "$bin"
 done
 for sig in "${signals[@]}"; do

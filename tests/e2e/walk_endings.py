@@ -8,6 +8,8 @@ ending the walk restarts (key A), picks speed 0, opens the main menu and
 prints the endings list and the achievements list, which must show exactly
 what the walk reached. The run must end with exit code 0 at the end of input
 and print nothing on standard error (the CI binary runs under ASan/UBSan).
+Each walk keeps its collection in a folder of its own (XDG_DATA_HOME), and
+the game started again on that folder must list the same.
 
 Key scripts, in the table's "keys" column:
   letters, digits, Chinese text  sent as they are
@@ -261,6 +263,42 @@ def in_order(text, needles):
     return None
 
 
+def reached_and_done(walk):
+    reached = {ENDING_INDEX[e] for e in walk.endings}
+    done = {ACHIEVEMENTS.index(a) + 1 if not a.isdigit() else int(a) for a in walk.achievements}
+    return reached, done
+
+
+def check_lists(out, reached, done):
+    """The last endings list and achievements list show exactly these."""
+    problems = []
+    tail_start = out.rfind("第一章结局：\n")
+    if tail_start < 0:
+        return ["the endings list was never shown"]
+    tail = out[tail_start:]
+    got = tail.split("\n")
+    for n, want in enumerate(endings_list(reached)):
+        if n >= len(got) or got[n] != want:
+            problems.append("endings list, line %d: want %r, got %r" % (n + 1, want, got[n] if n < len(got) else None))
+    ach = tail.find(ACHIEVEMENTS[0] + "——")
+    got = tail[ach:].split("\n") if ach >= 0 else []
+    for n, want in enumerate(achievements_list(done)):
+        if n >= len(got) or got[n] != want:
+            problems.append("achievements list, line %d: want %r, got %r"
+                            % (n + 1, want, got[n] if n < len(got) else None))
+    return problems
+
+
+def check_again(walk, out, err, rc):
+    """The game started again finds the walk's endings and achievements."""
+    problems = ["started again: " + p for p in check_lists(out, *reached_and_done(walk))]
+    if rc != 0:
+        problems.append("started again: exit code %s, want 0" % rc)
+    if err.strip():
+        problems.append("started again: standard error not empty:\n" + err[-3000:])
+    return problems
+
+
 def check(walk, rc, out, err):
     problems = []
     if rc != 0:
@@ -288,45 +326,38 @@ def check(walk, rc, out, err):
     if missing is not None:
         problems.append("missing, or out of order: %r" % missing)
     # The lists after the restart show exactly what this walk reached.
-    reached = {ENDING_INDEX[e] for e in walk.endings}
-    done = {ACHIEVEMENTS.index(a) + 1 if not a.isdigit() else int(a) for a in walk.achievements}
-    tail_start = out.rfind("第一章结局：\n")
-    if tail_start < 0:
-        problems.append("the endings list was never shown")
-    else:
-        tail = out[tail_start:]
-        got = tail.split("\n")
-        for n, want in enumerate(endings_list(reached)):
-            if n >= len(got) or got[n] != want:
-                problems.append("endings list, line %d: want %r, got %r" % (n + 1, want, got[n] if n < len(got) else None))
-        ach = tail.find(ACHIEVEMENTS[0] + "——")
-        got = tail[ach:].split("\n") if ach >= 0 else []
-        for n, want in enumerate(achievements_list(done)):
-            if n >= len(got) or got[n] != want:
-                problems.append("achievements list, line %d: want %r, got %r"
-                                % (n + 1, want, got[n] if n < len(got) else None))
+    reached, done = reached_and_done(walk)
+    problems += check_lists(out, reached, done)
     if out.count("——结局已达成。") != len(reached):
         problems.append("%d endings listed as reached, want %d" % (out.count("——结局已达成。"), len(reached)))
     return problems
 
 
-def run_walk(binary, walk, workdir):
-    data = walk.input_bytes()
-    started = time.monotonic()
+def run_game(binary, data, stdin, timeout):
+    """One run of the binary with its own collection folder."""
+    env = dict(os.environ, XDG_DATA_HOME=data)
     proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=workdir)
+                            stderr=subprocess.PIPE, cwd=os.path.dirname(data), env=env)
     try:
-        out, err = proc.communicate(data, timeout=walk.timeout)
+        out, err = proc.communicate(stdin, timeout=timeout)
         rc = proc.returncode
     except subprocess.TimeoutExpired:
         proc.kill()
         out, err = proc.communicate()
-        rc = "timeout after %d s" % walk.timeout
-    elapsed = time.monotonic() - started
-    out = out.decode("utf-8", "replace")
-    err = err.decode("utf-8", "replace")
-    return out, err, rc, elapsed
+        rc = "timeout after %d s" % timeout
+    return out.decode("utf-8", "replace"), err.decode("utf-8", "replace"), rc
 
+
+def run_walk(binary, walk, workdir):
+    # Each walk starts from an empty collection of its own: the lists at its
+    # end must show what this walk reached and nothing else.
+    data = tempfile.mkdtemp(dir=workdir)
+    started = time.monotonic()
+    out, err, rc = run_game(binary, data, walk.input_bytes(), walk.timeout)
+    elapsed = time.monotonic() - started
+    # Then the game is started again on the same folder and shows its lists.
+    again = run_game(binary, data, ("0 a" + "a " + "b ").encode("utf-8"), 60)
+    return out, err, rc, elapsed, again
 
 def main():
     ap = argparse.ArgumentParser()
@@ -361,11 +392,11 @@ def main():
         futures = {pool.submit(run_walk, binary, w, workdir): w for w in walks}
         for fut in concurrent.futures.as_completed(futures):
             w = futures[fut]
-            out, err, rc, elapsed = fut.result()
+            out, err, rc, elapsed, again = fut.result()
             if args.show:
                 sys.stdout.write(out.replace("\f", "\n<clear>\n"))
                 sys.stdout.write("\n[exit %s, %.1f s]\n%s" % (rc, elapsed, err))
-            problems = check(w, rc, out, err)
+            problems = check(w, rc, out, err) + check_again(w, *again)
             status = "ok" if not problems else "FAIL"
             print("%-4s %-22s %6.1f s" % (status, w.name, elapsed), flush=True)
             for p in problems:

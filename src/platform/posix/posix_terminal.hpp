@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/posix/charset.hpp"
+#include "platform/posix/collection_file.hpp"
 #include "platform/media.hpp"
 #include "platform/platform.hpp"
 
@@ -33,6 +34,11 @@ public:
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override;
+    // The collection is kept by the store given here; without one, nothing is.
+    void keepCollectionIn(std::unique_ptr<CollectionFile> store) { store_ = std::move(store); }
+    Kept loadCollection() override { return store_ ? store_->load() : Kept{}; }
+    std::string setAsideCollection() override { return store_ ? store_->setAside() : ""; }
+    bool saveCollection(std::string_view text) override { return !store_ || store_->save(text); }
 
 private:
     void writeRaw(std::string_view bytes);
@@ -51,4 +57,5 @@ private:
     std::string buf_;      // bytes read, not yet taken as keys
     std::string lineBuf_;  // the rest of a typed line, for the next word
     std::string scratch_;
+    std::unique_ptr<CollectionFile> store_;
 };

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The collection kept between runs by the real binary through a pipe: an
+# ending reached, the game quit and started again finds it in the menu's
+# list; a loaded code changes the file; --no-save neither reads nor writes;
+# a damaged file is set aside with one line; a folder that cannot be written
+# gives one line and the game plays on.
+set -u
+bin=$1
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_DATA_HOME="$tmp/data"
+file=$XDG_DATA_HOME/rulehorror/collection.txt
+
+prologue="0 b$(printf '%8s' '')"  # speed 0, its pause, B, the prologue's pauses
+lists='0 aa b '              # speed 0, its pause, the menu, both lists
+reached='END 1:不要破坏公物。——结局已达成。'
+unreached='END 1:不要破坏公物。——结局未达成。'
+play() { timeout 60 "$bin" "$@" >"$tmp/out" 2>"$tmp/err"; echo $? >"$tmp/rc"; }
+clean() { [ "$(cat "$tmp/rc")" = 0 ] && [ ! -s "$tmp/err" ]; }
+
+# END 1 (tear the note down), then B quits.
+printf '%saab' "$prologue" | play
+check "first run exits 0, quietly" clean
+check "the file holds END 1 and chapter 1" \
+  '[ "$(cat "$file")" = "$(printf "rulehorror collection 1\nendings 1\nachievements\nchapter 1")" ]'
+printf '%s' "$lists" | play
+check "started again, the list shows END 1 reached" 'grep -qxF "$reached" "$tmp/out"'
+check "and only END 1" '[ "$(grep -c "——结局已达成。" "$tmp/out")" = 1 ]'
+
+# A code carries endings 1..19 and the chapter; the file follows the load.
+printf "0 ac42 :1Uh6<'sOq;M6Ue@4XqW\n %s" "aa " | play
+check "loaded code: END 1 cleared in the list" 'grep -qxF "$unreached" "$tmp/out"'
+check "loaded code: the file follows" \
+  '[ "$(cat "$file")" = "$(printf "rulehorror collection 1\nendings\nachievements\nchapter 0")" ]'
+
+# --no-save: a fresh start, nothing read, nothing written.
+printf '%saab' "$prologue" | play
+cp "$file" "$tmp/before"
+printf '%s' "$lists" | play --no-save
+check "--no-save does not read the file" 'grep -qxF "$unreached" "$tmp/out" && ! grep -qF "$reached" "$tmp/out"'
+printf '%saab' "$prologue" | XDG_DATA_HOME="$tmp/none" play --no-save
+check "--no-save plays quietly" clean
+check "--no-save writes nothing" '[ ! -e "$tmp/none" ] && cmp -s "$file" "$tmp/before"'
+
+# A damaged file: set aside as it was, one line, an empty collection.
+printf 'rulehorror collection 1\nendings 1 99\n' >"$file"
+printf ' %s' "$lists" | play
+check "damaged: exits 0, quietly" clean
+check "damaged: one line saying where it went" \
+  '[ "$(grep -c "^收集记录已损坏，已另存为$XDG_DATA_HOME/rulehorror/collection.txt.damaged-.*，收集从空开始。$" "$tmp/out")" = 1 ]'
+aside=$(ls "$XDG_DATA_HOME/rulehorror/" | grep '^collection.txt.damaged-')
+check "damaged: the file kept aside byte for byte" \
+  '[ "$(cat "$XDG_DATA_HOME/rulehorror/$aside")" = "$(printf "rulehorror collection 1\nendings 1 99")" ]'
+check "damaged: the game starts empty" 'grep -qxF "$unreached" "$tmp/out"'
+check "damaged: nothing written before something is gained" '[ ! -e "$file" ]'
+
+# A folder that cannot be written (a file is in its way): one line, twice
+# an ending, and the game goes on to the next run.
+printf 'not a folder' >"$tmp/blocked"
+printf '%saa' "$prologue" >"$tmp/in"      # END 1
+printf 'a%saab' "$prologue" >>"$tmp/in"   # restart, END 1 again, quit
+XDG_DATA_HOME="$tmp/blocked" play <"$tmp/in"
+check "unwritable: exits 0, quietly" clean
+check "unwritable: said once" '[ "$(grep -c "^收集记录无法保存，这次游戏的收集可能不会被保留。$" "$tmp/out")" = 1 ]'
+check "unwritable: both endings shown" '[ "$(grep -c "^END 1:不要破坏公物。$" "$tmp/out")" = 2 ]'
+
+exit $fail
