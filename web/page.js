@@ -182,11 +182,6 @@
         }
       }
     }
-    channelOf(file) {
-      if (!this.ctx) return null;
-      for (const ch of [this.loop, this.once]) if (ch.name === file) return ch;
-      return null;
-    }
   }
 
   const player = new Player();
@@ -201,6 +196,7 @@
   const decoder = new TextDecoder('utf-8');
   const written = [];     // what the game wrote, as a pipe would carry it
   const writtenAt = [];   // performance.now() of each piece
+  const moments = { ready: null, started: null, keys: [] };  // for the benchmarks
 
   function record(text) {
     written.push(text);
@@ -219,6 +215,7 @@
   // end; an escape sequence (arrow keys, function keys) one key no scene takes.
   function queueInput(data) {
     if (state !== 'running') return;
+    moments.keys.push(performance.now());
     if (data.length > 1 && data[0] === '\x1b') {
       keys.push(256);
       keysIn += 1;
@@ -270,6 +267,7 @@
   modulePromise.then(function () {
     if (state === 'loading') {
       state = 'ready';
+      moments.ready = performance.now();
       term.write('按任意键或点击开始。Press any key or click to start.');
     }
   }, function () {
@@ -287,6 +285,7 @@
       ev.stopPropagation();
     }
     state = 'starting';
+    moments.started = performance.now();
     try {
       player.start();
     } catch (e) { /* no sound */ }
@@ -310,13 +309,15 @@
     },
     keysIn: function () { return keysIn; },
     transcript: function () { return written.join(''); },
+    moments: function () { return moments; },
     writes: function (from) { return { text: written.slice(from || 0), at: writtenAt.slice(from || 0) }; },
     media: function (text) { rh.media(text); },
-    sound: function (file) {
-      const ch = player.channelOf(file);
+    // The typing loop's channel ('loop') or the other ('once').
+    sound: function (which) {
+      const ch = player[which];
       if (!ch) return null;
-      return { state: ch.state, position: ch.position(), starts: ch.starts, level: ch.level(),
-        decoded: !!player.decoded[file], context: player.ctx.state };
+      return { name: ch.name, state: ch.state, position: ch.position(), starts: ch.starts, level: ch.level(),
+        decoded: Object.keys(player.decoded).length };
     },
     audioContext: function () { return player.ctx ? player.ctx.state : null; },
   };

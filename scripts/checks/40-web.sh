@@ -14,3 +14,4 @@ cmake --build build-web -j 2 --target site
 py=/usr/bin/python3  # Debian's, which has python3-websocket
 "$py" tests/e2e/webdrive.py --site build-web/site -- \
   "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --jobs "${WEB_WALK_JOBS:-3}"
+"$py" tests/e2e/webdrive.py --site build-web/site -- "$py" tests/e2e/web_page.py

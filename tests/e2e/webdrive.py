@@ -205,6 +205,8 @@ class Page:
     def key(self, ch):
         if ch == "\n":
             down = dict(key="Enter", code="Enter", windowsVirtualKeyCode=13, text="\r")
+        elif ch == "\b":
+            down = dict(key="Backspace", code="Backspace", windowsVirtualKeyCode=8)
         elif ch == " ":
             down = dict(key=" ", code="Space", windowsVirtualKeyCode=32, text=" ")
         elif ch.isalpha():
