@@ -6,7 +6,8 @@ when each piece of text was handed to the terminal widget.
 
   typewriter  the prologue at speeds 1, 5 and 9 against its nominal time
   duel        duels lost at attacks 1 to 6 (the ones before blocked at
-              once): the killing line after its deadline (the letter + 1.5 s)
+              once): the killing line after its deadline, counted from the
+              letter's arrival and from the key that started the duel
   startup     page load to the start prompt, the start click to the first
               character of the speed prompt
   size        the site folder's files, gzipped
@@ -68,13 +69,15 @@ def duel(lose_at):
         p.type(" " + "".join(bench.BLOCK[a] for a in bench.ATTACKS[:lose_at - 1]))
         p.wait_for("rulehorror.transcript().includes('你被Angela一刀砍中。')", 90)
         w = p.js("rulehorror.writes(%d)" % n0)
+        keys = p.js("rulehorror.moments().keys")
     finally:
         p.close()
     text, at = w["text"], w["at"]
     letters = [i for i in range(1, len(text)) if text[i - 1] == "\f" and text[i] in "WASD"]
     letter = at[letters[-1]]
     kill = at[next(i for i in range(letters[-1], len(text)) if text[i] == "你")]
-    return kill - letter - 1500
+    start = keys[-lose_at]  # the key that ended the rules' pause
+    return kill - letter - 1500, kill - start - 1000 * (bench.TIMES[lose_at - 1] + 1.5)
 
 
 def size():
@@ -118,8 +121,10 @@ def main():
             typewriter()
         elif w == "duel":
             late = [duel(n) for n in range(1, 7)]
-            print("duel: killing line after its deadline (the letter + 1.5 s): median %.2f ms, worst %.2f ms (%s)"
-                  % (statistics.median(late), max(late), ", ".join("%.2f" % x for x in late)), flush=True)
+            for k, what in ((0, "the letter + 1.5 s"), (1, "the duel's start + the attack's time + 1.5 s")):
+                v = [x[k] for x in late]
+                print("duel: killing line after its deadline (%s): median %.2f ms, worst %.2f ms (%s)"
+                      % (what, statistics.median(v), max(v), ", ".join("%.2f" % x for x in v)), flush=True)
         elif w == "startup":
             startup()
         elif w == "size":

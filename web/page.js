@@ -298,6 +298,10 @@
   }
   window.addEventListener('keydown', begin, true);
   window.addEventListener('pointerdown', begin, true);
+  // A click anywhere on the page gives the keys back to the terminal.
+  window.addEventListener('pointerup', function () {
+    if (state === 'running') term.focus();
+  });
 
   // For the tests and benchmarks that drive this page.
   window.rulehorror = {

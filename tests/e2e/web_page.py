@@ -104,6 +104,12 @@ def samples(p, seconds, which="loop"):
     return out
 
 
+def peak(p, which="loop", seconds=0.3):
+    """The loudest the channel got over a short time: the typing sound has
+    its quiet moments between strokes."""
+    return max(s["level"] for s in samples(p, seconds, which))
+
+
 def check_typing_sound():
     problems = []
     p = page()
@@ -151,10 +157,11 @@ def check_commands():
     try:
         typed(p, "0")  # the game waits at its pause, the loop paused
         p.js("rulehorror.media('play 打字.mp3 repeat')")
-        time.sleep(2.6)  # longer than the 2.2 s loop
+        time.sleep(2.4)  # longer than the 2.2 s loop
+        loud = peak(p)
         s = sound(p)
-        if s["state"] != "playing" or s["level"] < LOUD or not 0.2 < s["position"] < 0.7:
-            problems.append("commands: the loop after 2.6 s: %s" % s)
+        if s["state"] != "playing" or loud < LOUD or not 0.2 < s["position"] < 0.8:
+            problems.append("commands: the loop after 2.7 s: %s, peak %.4f" % (s, loud))
         starts = sound(p)["starts"]
         p.js("rulehorror.media('play 打字.mp3 repeat')")
         s = sound(p)
@@ -172,11 +179,10 @@ def check_commands():
             problems.append("commands: resume did not go on from %.3f: %s" % (paused["position"], s))
         # The swindle once, over the loop; a close after its end changes nothing.
         p.js("rulehorror.media('play 你被骗了.mp3')")
-        over = samples(p, 1.0, "once")
-        loop = sound(p)
-        if max(s["level"] for s in over) < LOUD or loop["state"] != "playing" or loop["level"] < LOUD:
-            problems.append("commands: the swindle over the loop: %s, loop %s" % (over[-1], loop))
-        time.sleep(1.0)  # the swindle is 1.5 s long
+        over, loop = peak(p, "once", 0.5), peak(p, "loop", 0.5)
+        if over < LOUD or loop < LOUD or sound(p)["state"] != "playing":
+            problems.append("commands: the swindle over the loop: peaks %.4f, loop %.4f" % (over, loop))
+        time.sleep(1.2)  # the swindle is 1.5 s long
         s = sound(p, "once")
         if s["state"] != "idle" or s["level"] > QUIET or s["starts"] != 1:
             problems.append("commands: the swindle did not end after playing once: %s" % s)
