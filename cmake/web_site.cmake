@@ -28,3 +28,18 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site.stamp
   DEPENDS ${RULEHORROR_SITE_FILES} ${RULEHORROR_SOUNDS}
   COMMENT "Assembling the site folder")
 add_custom_target(site ALL DEPENDS rulehorror ${CMAKE_BINARY_DIR}/site.stamp)
+
+# The browser platform's own checks (tests/e2e/web_platform.py): a program
+# that calls the platform the way the game does, played in the same page.
+# Built by the check only; it never goes on the site.
+set(RULEHORROR_SELFTEST_DIR ${CMAKE_BINARY_DIR}/selftest)
+add_executable(rulehorror_web_selftest EXCLUDE_FROM_ALL tests/web_platform_selftest.cpp)
+target_link_libraries(rulehorror_web_selftest PRIVATE rulehorror_platform)
+get_target_property(RULEHORROR_WEB_LINK rulehorror LINK_OPTIONS)
+target_link_options(rulehorror_web_selftest PRIVATE ${RULEHORROR_WEB_LINK})
+set_target_properties(rulehorror_web_selftest PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${RULEHORROR_SELFTEST_DIR} OUTPUT_NAME rulehorror)
+add_custom_command(TARGET rulehorror_web_selftest POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${RULEHORROR_SELFTEST_DIR}/sounds
+  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SITE_FILES} ${RULEHORROR_SELFTEST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SOUNDS} ${RULEHORROR_SELFTEST_DIR}/sounds)
