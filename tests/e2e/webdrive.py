@@ -241,6 +241,8 @@ def main():
         args = args[1:]
     if not args:
         sys.exit(__doc__)
+    # Stopped from outside: still stop the server and the browser.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     with Browser(site) as b:
         env = dict(os.environ, RULEHORROR_WEB_DEVTOOLS=b.devtools, RULEHORROR_WEB_URL=b.url)
         return subprocess.call(args, env=env)
