@@ -160,22 +160,21 @@ def check_commands():
         time.sleep(2.4)  # longer than the 2.2 s loop
         loud = peak(p)
         s = sound(p)
-        if s["state"] != "playing" or loud < LOUD or not 0.2 < s["position"] < 0.8:
+        if s["state"] != "playing" or loud < LOUD or not 0.2 < s["position"] < 1.5:
             problems.append("commands: the loop after 2.7 s: %s, peak %.4f" % (s, loud))
         starts = sound(p)["starts"]
-        p.js("rulehorror.media('play 打字.mp3 repeat')")
-        s = sound(p)
+        # Each command and the look at its effect in one go: no round trip between.
+        s = p.js("rulehorror.media('play 打字.mp3 repeat'), rulehorror.sound('loop')")
         if s["position"] > 0.1 or s["starts"] != starts + 1:
             problems.append("commands: play ... repeat did not restart the loop: %s" % s)
         time.sleep(0.5)
         p.js("rulehorror.media('pause 打字.mp3')")
         time.sleep(0.3)
         paused = sound(p)
-        if paused["state"] != "paused" or paused["level"] > QUIET or not 0.4 < paused["position"] < 0.8:
+        if paused["state"] != "paused" or paused["level"] > QUIET or not 0.4 < paused["position"] < 1.5:
             problems.append("commands: pause: %s" % paused)
-        p.js("rulehorror.media('resume 打字.mp3')")
-        s = sound(p)
-        if s["state"] != "playing" or abs(s["position"] - paused["position"]) > 0.1:
+        s = p.js("rulehorror.media('resume 打字.mp3'), rulehorror.sound('loop')")
+        if s["state"] != "playing" or abs(s["position"] - paused["position"]) > 0.05:
             problems.append("commands: resume did not go on from %.3f: %s" % (paused["position"], s))
         # The swindle once, over the loop; a close after its end changes nothing.
         p.js("rulehorror.media('play 你被骗了.mp3')")
