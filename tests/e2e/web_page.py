@@ -14,6 +14,8 @@ page itself (run under webdrive.py, which names the browser and the page):
   swindle   the swindled walk: the swindle sounds once in the whole game
   words     a save code typed with mistakes taken back by Backspace (a
             Chinese character among them) loads
+  silent    without the sound files, or without Web Audio, the game plays
+            on and the page shows no error
 """
 
 import os
@@ -29,8 +31,8 @@ LOUD = 0.01    # the quietest peak that counts as sound
 QUIET = 0.001  # the loudest that counts as silence
 
 
-def page():
-    p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"])
+def page(**options):
+    p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"], **options)
     p.start()
     return p
 
@@ -239,8 +241,30 @@ def check_words():
     return problems
 
 
+def check_without_sound():
+    """No sound files, or no Web Audio at all: the game plays on silently and
+    the page shows and throws nothing."""
+    problems = []
+    for what, options in (("no sound files", dict(blocked=["*/sounds/*"])),
+                          ("no Web Audio", dict(before="window.AudioContext = function () {"
+                                                       " throw new Error('no audio'); };"))):
+        p = page(**options)
+        try:
+            typed(p, walk_endings.PROLOGUE + "a")
+            screen = "\n".join(t for t, _ in p.js(ROWS))
+            if "纸条上写了一些东西。" not in screen:
+                problems.append("%s: the note is not on the screen:\n%s" % (what, screen[-300:]))
+            if p.js("document.getElementById('about').textContent").find("rulehorror") < 0:
+                problems.append("%s: the line under the terminal changed" % what)
+            problems += ["%s: %s" % (what, e) for e in p.errors if not e.startswith("browser: ")]
+        finally:
+            p.close()
+    return problems
+
+
 def main():
-    checks = [check_colours_and_width, check_typing_sound, check_commands, check_swindle_walk, check_words]
+    checks = [check_colours_and_width, check_typing_sound, check_commands, check_swindle_walk, check_words,
+              check_without_sound]
     failed = 0
     for check in checks:
         started = time.monotonic()

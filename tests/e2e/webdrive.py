@@ -116,7 +116,9 @@ class Page:
     """One page in a browser context of its own (its own localStorage),
     driven over the browser's DevTools connection."""
 
-    def __init__(self, devtools, url):
+    def __init__(self, devtools, url, blocked=(), before=None):
+        """blocked: URL patterns the page may not load; before: a script run
+        in the page before its own."""
         with urllib.request.urlopen("http://%s/json/version" % devtools, timeout=30) as r:
             ws_url = json.load(r)["webSocketDebuggerUrl"]
         self.ws = websocket.create_connection(ws_url, timeout=60, suppress_origin=True)
@@ -131,6 +133,11 @@ class Page:
         self.call("Log.enable")
         self.call("Page.enable")
         self.call("Emulation.setFocusEmulationEnabled", enabled=True)
+        if blocked:
+            self.call("Network.enable")
+            self.call("Network.setBlockedURLs", urls=list(blocked))
+        if before:
+            self.call("Page.addScriptToEvaluateOnNewDocument", source=before)
         self.call("Page.navigate", url=url)
 
     def _event(self, msg):
