@@ -25,3 +25,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get -o DPkg::Lock::Timeout=600 update -qq
   $sudo_cmd apt-get install "${apt_opts[@]}" "${missing[@]}" >&2
 fi
+
+# The browser edition's terminal widget, from npm as web/package-lock.json
+# pins it; installed again only when the lock file changed.
+if [[ " ${groups[*]} " == *" web "* ]]; then
+  web="$here/../web"
+  if ! cmp -s "$web/package-lock.json" "$web/node_modules/.installed-lock.json"; then
+    if ! command -v npm >/dev/null; then
+      [ "$(id -u)" -eq 0 ] && sudo_npm="" || sudo_npm="sudo"
+      $sudo_npm apt-get -o DPkg::Lock::Timeout=600 update -qq
+      DEBIAN_FRONTEND=noninteractive $sudo_npm apt-get -o DPkg::Lock::Timeout=600 install -y -qq npm >&2
+    fi
+    (cd "$web" && npm ci --no-audit --no-fund --loglevel=error >&2 && cp package-lock.json node_modules/.installed-lock.json)
+  fi
+fi

@@ -1,0 +1,137 @@
+#!/usr/bin/python3
+"""Benchmarks of the browser edition in headless Chromium (run by
+bench/run-web.sh, under tests/e2e/webdrive.py). Every time is taken by the
+page itself with performance.now(): when a key reached the page's queue and
+when each piece of text was handed to the terminal widget.
+
+  typewriter  the prologue at speeds 1, 5 and 9 against its nominal time
+  duel        duels lost at attacks 1 to 6 (the ones before blocked at
+              once): the killing line after its deadline, counted from the
+              letter's arrival and from the key that started the duel
+  startup     page load to the start prompt, the start click to the first
+              character of the speed prompt
+  size        the site folder's files, gzipped
+"""
+
+import gzip
+import os
+import statistics
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+import bench  # noqa: E402  the prologue's texts, the route to the duel
+import webdrive  # noqa: E402
+
+
+def page():
+    p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"])
+    p.start()
+    return p
+
+
+def typed(p, text, timeout=120):
+    before = p.js("rulehorror.keysIn()")
+    p.type(text)
+    p.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % (before + len(text.encode())), timeout)
+
+
+def typewriter():
+    for speed in (1, 5, 9):
+        p = page()
+        try:
+            typed(p, "%d " % speed)
+            total = 0.0
+            key = "b"
+            for _ in bench.PROLOGUE:
+                n0 = len(p.js("rulehorror.writes().text"))
+                typed(p, key)
+                w = p.js("rulehorror.writes(%d)" % n0)
+                t_key = p.js("rulehorror.moments().keys.at(-1)")
+                t_prompt = w["at"][w["text"].index(bench.PAUSE)]
+                total += t_prompt - t_key
+                key = " "
+        finally:
+            p.close()
+        nom = bench.nominal_ms(speed)
+        print("typewriter speed %d: prologue %.3f s, nominal %.3f s, ratio %.4f"
+              % (speed, total / 1000, nom / 1000, total / nom), flush=True)
+
+
+def duel(lose_at):
+    p = page()
+    try:
+        typed(p, bench.TO_NOTE + bench.TO_DUEL)
+        n0 = len(p.js("rulehorror.writes().text"))
+        # The rules' pause ends: the duel's clock starts; earlier attacks
+        # are blocked by keys queued at once.
+        p.type(" " + "".join(bench.BLOCK[a] for a in bench.ATTACKS[:lose_at - 1]))
+        p.wait_for("rulehorror.transcript().includes('你被Angela一刀砍中。')", 90)
+        w = p.js("rulehorror.writes(%d)" % n0)
+        keys = p.js("rulehorror.moments().keys")
+    finally:
+        p.close()
+    text, at = w["text"], w["at"]
+    letters = [i for i in range(1, len(text)) if text[i - 1] == "\f" and text[i] in "WASD"]
+    letter = at[letters[-1]]
+    kill = at[next(i for i in range(letters[-1], len(text)) if text[i] == "你")]
+    start = keys[-lose_at]  # the key that ended the rules' pause
+    return kill - letter - 1500, kill - start - 1000 * (bench.TIMES[lose_at - 1] + 1.5)
+
+
+def size():
+    site = webdrive.DEFAULT_SITE
+    total = 0
+    for name in sorted(os.listdir(site)):
+        path = os.path.join(site, name)
+        files = [os.path.join(path, f) for f in sorted(os.listdir(path))] if os.path.isdir(path) else [path]
+        for f in files:
+            with open(f, "rb") as fh:
+                data = fh.read()
+            z = len(gzip.compress(data, 9))
+            total += z
+            print("size: %-28s %8d bytes, %7d gzipped" % (os.path.relpath(f, site), len(data), z))
+    print("size: the site, gzipped: %d bytes (%.1f KB)" % (total, total / 1024), flush=True)
+
+
+def startup(runs=5):
+    ready, first = [], []
+    for _ in range(runs):
+        p = page()
+        try:
+            p.wait_for("rulehorror.writes().text.some((t) => t.startsWith('提'))", 30)
+            m = p.js("rulehorror.moments()")
+            w = p.js("rulehorror.writes()")
+            t_first = w["at"][next(i for i, t in enumerate(w["text"]) if t.startswith("提"))]
+        finally:
+            p.close()
+        ready.append(m["ready"])
+        first.append(t_first - m["started"])
+    print("startup: page load to the start prompt: median %.0f ms, worst %.0f ms"
+          % (statistics.median(ready), max(ready)))
+    print("startup: start click to the speed prompt's first character: median %.0f ms, worst %.0f ms"
+          % (statistics.median(first), max(first)), flush=True)
+
+
+def main():
+    what = sys.argv[1:] or ["size", "startup", "typewriter", "duel"]
+    for w in what:
+        if w == "typewriter":
+            typewriter()
+        elif w == "duel":
+            late = [duel(n) for n in range(1, 7)]
+            for k, what in ((0, "the letter + 1.5 s"), (1, "the duel's start + the attack's time + 1.5 s")):
+                v = [x[k] for x in late]
+                print("duel: killing line after its deadline (%s): median %.2f ms, worst %.2f ms (%s)"
+                      % (what, statistics.median(v), max(v), ", ".join("%.2f" % x for x in v)), flush=True)
+        elif w == "startup":
+            startup()
+        elif w == "size":
+            size()
+        else:
+            sys.exit("unknown benchmark: " + w)
+
+
+if __name__ == "__main__":
+    main()

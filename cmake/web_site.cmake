@@ -1,0 +1,45 @@
+# The browser edition: the game compiled to WebAssembly, and the static site
+# folder that plays it (build-web/site/): the page, its script and style, the
+# terminal widget from web/node_modules (npm ci in web/), the two sounds.
+#
+# Blocking waits (a key, a key with a time-out, a sleep) suspend the game with
+# ASYNCIFY until the page's timer or key event wakes it.
+set(RULEHORROR_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set_target_properties(rulehorror PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RULEHORROR_SITE_DIR})
+target_link_options(rulehorror PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
+  -sMODULARIZE -sEXPORT_NAME=createRulehorror -sINVOKE_RUN=0
+  "-sEXPORTED_RUNTIME_METHODS=[callMain]"
+  -sENVIRONMENT=web -sFILESYSTEM=0)
+
+set(RULEHORROR_XTERM_DIR ${CMAKE_SOURCE_DIR}/web/node_modules/@xterm/xterm)
+if(NOT EXISTS ${RULEHORROR_XTERM_DIR}/lib/xterm.js)
+  message(FATAL_ERROR "The terminal widget is missing: run 'npm ci' in web/ (bash scripts/setup.sh does)")
+endif()
+set(RULEHORROR_SITE_FILES
+  ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/style.css
+  ${RULEHORROR_XTERM_DIR}/lib/xterm.js ${RULEHORROR_XTERM_DIR}/css/xterm.css)
+file(GLOB RULEHORROR_SOUNDS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.mp3)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site.stamp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${RULEHORROR_SITE_DIR}/sounds
+  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SITE_FILES} ${RULEHORROR_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SOUNDS} ${RULEHORROR_SITE_DIR}/sounds
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site.stamp
+  DEPENDS ${RULEHORROR_SITE_FILES} ${RULEHORROR_SOUNDS}
+  COMMENT "Assembling the site folder")
+add_custom_target(site ALL DEPENDS rulehorror ${CMAKE_BINARY_DIR}/site.stamp)
+
+# The browser platform's own checks (tests/e2e/web_platform.py): a program
+# that calls the platform the way the game does, played in the same page.
+# Built by the check only; it never goes on the site.
+set(RULEHORROR_SELFTEST_DIR ${CMAKE_BINARY_DIR}/selftest)
+add_executable(rulehorror_web_selftest EXCLUDE_FROM_ALL tests/web_platform_selftest.cpp)
+target_link_libraries(rulehorror_web_selftest PRIVATE rulehorror_platform)
+get_target_property(RULEHORROR_WEB_LINK rulehorror LINK_OPTIONS)
+target_link_options(rulehorror_web_selftest PRIVATE ${RULEHORROR_WEB_LINK})
+set_target_properties(rulehorror_web_selftest PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${RULEHORROR_SELFTEST_DIR} OUTPUT_NAME rulehorror)
+add_custom_command(TARGET rulehorror_web_selftest POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${RULEHORROR_SELFTEST_DIR}/sounds
+  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SITE_FILES} ${RULEHORROR_SELFTEST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SOUNDS} ${RULEHORROR_SELFTEST_DIR}/sounds)

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The browser edition: builds the site folder (build-web/site) with emscripten
+# and plays it in Debian's headless Chromium: every walk of the walkthrough
+# suite through the page with real key events, what only a browser shows
+# (colours, cell widths, the sounds), and the browser platform's own checks
+# (the collection in localStorage, words, keys, waits).
+#   WEB_WALK_JOBS  walks at a time (default 3)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+# The optimising link runs Node with Debian's own acorn.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+cmake --preset web >/dev/null
+cmake --build build-web -j 2 --target site rulehorror_web_selftest
+py=/usr/bin/python3  # Debian's, which has python3-websocket
+served() { "$py" tests/e2e/webdrive.py --site "$@"; }
+served build-web/selftest -- "$py" tests/e2e/web_platform.py
+served build-web/site -- "$py" tests/e2e/web_page.py
+served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --jobs "${WEB_WALK_JOBS:-3}"

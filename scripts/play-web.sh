@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the browser edition's site folder
+# (build-web/site) and serves it on this machine. PORT (default 8000).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh" web
+cd "$root"
+# The optimising link runs Node with Debian's own acorn.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+cmake --preset web >/dev/null
+cmake --build build-web -j 2 --target site >/dev/null
+port=${PORT:-8000}
+echo "Open http://127.0.0.1:$port/ in a browser. Ctrl-C stops the server."
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site

@@ -1,0 +1,222 @@
+#include "platform/web/web_platform.hpp"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+// The page's side of each call is the object the page hands the module as
+// Module.rh (web/page.js).
+namespace {
+
+// The text goes to the terminal widget as UTF-8 bytes, copied: the widget
+// draws it later.
+EM_JS(void, rh_write, (const char* bytes, int size), { Module.rh.write(HEAPU8.slice(bytes, bytes + size)); });
+
+// Typed echo: on the screen, not in the record of what the game wrote.
+EM_JS(void, rh_echo, (const char* bytes, int size), { Module.rh.echo(HEAPU8.slice(bytes, bytes + size)); });
+
+EM_JS(void, rh_clear, (), { Module.rh.clear(); });
+
+// The next key of the queue: a byte, 256 for an escape sequence, -2 if the
+// queue is empty.
+EM_JS(int, rh_poll_key, (), { return Module.rh.pollKey(); });
+
+// Suspends the game until a key is queued or timeoutMs ran out (negative:
+// no time-out).
+EM_ASYNC_JS(void, rh_wait_key, (double timeoutMs), { await Module.rh.waitKey(timeoutMs); });
+
+EM_ASYNC_JS(void, rh_sleep, (double ms), { await Module.rh.sleep(ms); });
+
+EM_JS(double, rh_now_ms, (), { return performance.now(); });
+
+EM_JS(double, rh_calendar_seconds, (), { return Math.floor(Date.now() / 1000); });
+
+EM_JS(void, rh_media, (const char* text, int size), { Module.rh.media(UTF8ToString(text, size)); });
+
+EM_JS(void, rh_finished, (), { Module.rh.finished(); });
+
+// The collection in localStorage. Storage may be switched off or full, in
+// which case every call throws: each one says so by its result.
+//
+// Loads what is kept: returns the text (allocated, the caller frees it) or 0
+// with *kind 0 for nothing kept, 2 for storage that cannot be read.
+EM_JS(char*, rh_collection_load, (int* kind), {
+    let text = null;
+    try {
+        text = window.localStorage.getItem(Module.rh.collectionKey);
+    } catch (e) {
+        HEAP32[kind >> 2] = 2;
+        return 0;
+    }
+    if (text === null) {
+        HEAP32[kind >> 2] = 0;
+        return 0;
+    }
+    HEAP32[kind >> 2] = 1;
+    return allocateUTF8(text);
+});
+
+// Copies what is kept to a key of its own that is not taken yet, then
+// removes it from the usual key. Returns that key (allocated) or 0.
+EM_JS(char*, rh_collection_set_aside, (), {
+    try {
+        const store = window.localStorage;
+        const key = Module.rh.collectionKey;
+        const text = store.getItem(key);
+        if (text === null) return 0;
+        let n = 1;
+        while (store.getItem(key + ".damaged-" + n) !== null) n++;
+        const aside = key + ".damaged-" + n;
+        store.setItem(aside, text);
+        store.removeItem(key);
+        return allocateUTF8(aside);
+    } catch (e) {
+        return 0;
+    }
+});
+
+// One setItem: it either replaces the whole value or throws and leaves it.
+EM_JS(int, rh_collection_save, (const char* text, int size), {
+    try {
+        window.localStorage.setItem(Module.rh.collectionKey, UTF8ToString(text, size));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// How many cells a character takes on screen: ASCII one, the rest two.
+int cellsOf(unsigned char lead) { return lead < 0x80 ? 1 : 2; }
+
+std::string takeAllocated(char* p) {
+    if (p == nullptr) return {};
+    std::string s(p);
+    free(p);
+    return s;
+}
+
+}  // namespace
+
+void WebPlatform::write(std::string_view utf8) { rh_write(utf8.data(), static_cast<int>(utf8.size())); }
+
+void WebPlatform::clear() { rh_clear(); }
+
+void WebPlatform::pause() {
+    write(kPausePrompt);
+    waitKey(-1);
+    write("\n");
+}
+
+void WebPlatform::setAttr(std::uint16_t attr) {
+    if ((attr & 0x0F) == 7) return write("\x1b[0m");
+    // Console bits blue 1, green 2, red 4 map onto ANSI's red 1, green 2, blue 4.
+    const int ansi = ((attr & 4) ? 1 : 0) | ((attr & 2) ? 2 : 0) | ((attr & 1) ? 4 : 0);
+    const int base = (attr & 8) ? 90 : 30;
+    write("\x1b[0;" + std::to_string(base + ansi) + "m");
+}
+
+int WebPlatform::waitKey(std::int64_t timeoutMs) { return waitKeyMicros(timeoutMs < 0 ? -1 : timeoutMs * 1000); }
+
+int WebPlatform::waitKeyMicros(std::int64_t timeoutUs) {
+    const std::int64_t deadline = timeoutUs < 0 ? 0 : nowMicros() + timeoutUs;
+    for (;;) {
+        const int key = rh_poll_key();
+        if (key != -2) return key;
+        if (timeoutUs < 0) {
+            rh_wait_key(-1);
+            continue;
+        }
+        const std::int64_t rest = deadline - nowMicros();
+        if (rest <= 0) return KeyCode::None;
+        rh_wait_key(static_cast<double>(rest) / 1000.0);
+    }
+}
+
+void WebPlatform::readLine() {
+    std::string line;
+    for (;;) {
+        const int key = waitKey(-1);
+        if (key == '\n' || key == '\r') {
+            rh_echo("\r\n", 2);
+            lineBuf_ += line;
+            lineBuf_ += '\n';
+            return;
+        }
+        if (key == 0x7f || key == 0x08) {
+            // Back over one whole character, as wide as it was drawn.
+            if (line.empty()) continue;
+            std::size_t start = line.size() - 1;
+            while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80) --start;
+            const int cells = cellsOf(static_cast<unsigned char>(line[start]));
+            line.erase(start);
+            const std::string rubout = cells == 2 ? "\b\b  \b\b" : "\b \b";
+            rh_echo(rubout.data(), static_cast<int>(rubout.size()));
+            continue;
+        }
+        if (key == KeyCode::Special || key < 0x20 || key == 0x7f) continue;
+        const char c = static_cast<char>(key);
+        line += c;
+        rh_echo(&c, 1);
+    }
+}
+
+std::string WebPlatform::readWord() {
+    // Typed text is line input with echo, like a console prompt: words are
+    // taken from the line once it is ended.
+    for (;;) {
+        std::size_t i = 0;
+        while (i < lineBuf_.size() && isSpace(lineBuf_[i])) ++i;
+        lineBuf_.erase(0, i);
+        std::size_t j = 0;
+        while (j < lineBuf_.size() && !isSpace(lineBuf_[j])) ++j;
+        if (j > 0 && j < lineBuf_.size()) {
+            std::string word = lineBuf_.substr(0, j);
+            lineBuf_.erase(0, j + 1);
+            return word;
+        }
+        readLine();
+    }
+}
+
+void WebPlatform::discardLine() { lineBuf_.clear(); }
+
+std::int64_t WebPlatform::now() { return static_cast<std::int64_t>(std::floor(rh_now_ms())); }
+
+std::int64_t WebPlatform::nowMicros() { return static_cast<std::int64_t>(std::floor(rh_now_ms() * 1000.0)); }
+
+void WebPlatform::sleep(std::int64_t ms) { sleepMicros(ms * 1000); }
+
+void WebPlatform::sleepMicros(std::int64_t us) {
+    if (us <= 0) return;
+    // Against a deadline: the page's timer may wake the game early by a
+    // fraction of a millisecond.
+    const std::int64_t deadline = nowMicros() + us;
+    for (std::int64_t rest = us; rest > 0; rest = deadline - nowMicros()) {
+        rh_sleep(static_cast<double>(rest) / 1000.0);
+    }
+}
+
+std::int64_t WebPlatform::calendarTime() { return static_cast<std::int64_t>(rh_calendar_seconds()); }
+
+void WebPlatform::media(std::string_view command) { rh_media(command.data(), static_cast<int>(command.size())); }
+
+Platform::Kept WebPlatform::loadCollection() {
+    int kind = 0;
+    char* text = rh_collection_load(&kind);
+    Kept kept;
+    kept.kind = kind == 1 ? Kept::Found : kind == 2 ? Kept::Unreadable : Kept::Nothing;
+    kept.text = takeAllocated(text);
+    return kept;
+}
+
+std::string WebPlatform::setAsideCollection() { return takeAllocated(rh_collection_set_aside()); }
+
+bool WebPlatform::saveCollection(std::string_view text) {
+    return rh_collection_save(text.data(), static_cast<int>(text.size())) == 1;
+}
+
+void WebPlatform::finished() { rh_finished(); }

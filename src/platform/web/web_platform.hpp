@@ -1,0 +1,47 @@
+// The browser edition's platform: the page's terminal widget for text and
+// keys, the page's timers for waits and sleeps, performance.now() for the
+// clock, the page's sound player for media commands, localStorage for the
+// collection.
+//
+// Every blocking wait suspends the game (ASYNCIFY) and hands the page back
+// to the browser until a key or a timer wakes it, so the page never freezes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.hpp"
+
+class WebPlatform : public Platform {
+public:
+    void write(std::string_view utf8) override;
+    void clear() override;
+    void pause() override;
+    void setAttr(std::uint16_t attr) override;
+    int waitKey(std::int64_t timeoutMs) override;
+    int waitKeyMicros(std::int64_t timeoutUs) override;
+    std::string readWord() override;
+    void discardLine() override;
+    std::int64_t now() override;
+    std::int64_t nowMicros() override;
+    void sleep(std::int64_t ms) override;
+    void sleepMicros(std::int64_t us) override;
+    std::int64_t calendarTime() override;
+    void media(std::string_view command) override;
+    Kept loadCollection() override;
+    std::string setAsideCollection() override;
+    bool saveCollection(std::string_view text) override;
+
+    // Tells the page the game has ended.
+    void finished();
+
+private:
+    // Reads one line of typed text into lineBuf_, echoing it and taking
+    // backspace, until the line end.
+    void readLine();
+
+    // What is left of the last typed line after the word read from it,
+    // its line end included.
+    std::string lineBuf_;
+};

@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+"""The browser edition as a binary: reads the keys from standard input,
+types them into the page with real key events, and when the game waits for
+a key that will never come (all input typed), writes what the game wrote to
+standard output (as through a pipe: no colours, a form feed for each clear)
+and exits 0. Anything the page complains of goes to standard error.
+
+So walk_endings.py runs the walkthrough suite in the browser unchanged:
+    walk_endings.py tests/e2e/web_runner.py
+
+The browser: RULEHORROR_WEB_DEVTOOLS (host:port of a running Chromium) and
+RULEHORROR_WEB_URL (the page); without them the runner serves the site
+(RULEHORROR_WEB_SITE, default build-web/site) and starts a Chromium of its own.
+RULEHORROR_WEB_TIMEOUT: seconds to wait for the game, default 600.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import webdrive  # noqa: E402
+
+
+def run(devtools, url, text, timeout):
+    page = webdrive.Page(devtools, url)
+    try:
+        page.start()
+        page.type(text)
+        want = len(text.encode("utf-8"))
+        try:
+            page.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % want, timeout, interval=0.1)
+        except TimeoutError as e:
+            page.errors.append(str(e))
+        out = page.js("rulehorror.transcript()")
+        return out, page.errors
+    finally:
+        page.close()
+
+
+def main():
+    text = sys.stdin.buffer.read().decode("utf-8", "replace")
+    timeout = float(os.environ.get("RULEHORROR_WEB_TIMEOUT", "600"))
+    devtools = os.environ.get("RULEHORROR_WEB_DEVTOOLS")
+    if devtools:
+        out, errors = run(devtools, os.environ["RULEHORROR_WEB_URL"], text, timeout)
+    else:
+        with webdrive.Browser(os.environ.get("RULEHORROR_WEB_SITE", webdrive.DEFAULT_SITE)) as b:
+            out, errors = run(b.devtools, b.url, text, timeout)
+    sys.stdout.buffer.write(out.encode("utf-8"))
+    for e in errors:
+        sys.stderr.write(e + "\n")
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

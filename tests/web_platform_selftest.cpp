@@ -1,0 +1,109 @@
+// The browser platform's calls as the game makes them, checked in the page
+// (tests/e2e/web_platform.py types the keys and reads the verdicts). Each
+// check writes one line, "ok ..." or "FAIL ...", then "selftest done".
+#include <emscripten.h>
+
+#include <string>
+
+#include "platform/web/web_platform.hpp"
+
+namespace {
+
+int failures = 0;
+
+void check(WebPlatform& p, bool good, const std::string& what) {
+    p.write((good ? "ok   " : "FAIL ") + what + "\n");
+    failures += good ? 0 : 1;
+}
+
+std::string kindName(Platform::Kept::Kind k) {
+    return k == Platform::Kept::Nothing ? "Nothing" : k == Platform::Kept::Found ? "Found" : "Unreadable";
+}
+
+void collection(WebPlatform& p) {
+    EM_ASM({ localStorage.clear(); });
+    auto kept = p.loadCollection();
+    check(p, kept.kind == Platform::Kept::Nothing, "nothing kept at first: " + kindName(kept.kind));
+    check(p, p.saveCollection("第一 1\n"), "saved");
+    kept = p.loadCollection();
+    check(p, kept.kind == Platform::Kept::Found && kept.text == "第一 1\n", "found what was saved: " + kept.text);
+    check(p, p.saveCollection("second"), "saved over it");
+    check(p, p.loadCollection().text == "second", "the second text replaced the first");
+
+    std::string aside = p.setAsideCollection();
+    check(p, aside == "rulehorror.collection.damaged-1", "set aside under " + aside);
+    check(p, p.loadCollection().kind == Platform::Kept::Nothing, "nothing kept after setting it aside");
+    const bool moved = EM_ASM_INT({ return localStorage.getItem("rulehorror.collection.damaged-1") === "second"; });
+    check(p, moved, "the set-aside text is kept whole");
+    p.saveCollection("third");
+    aside = p.setAsideCollection();
+    check(p, aside == "rulehorror.collection.damaged-2", "a second set-aside takes a new name: " + aside);
+    check(p, p.setAsideCollection().empty(), "nothing to set aside: no name");
+
+    // A full storage: setItem throws, the old text stays.
+    p.saveCollection("kept");
+    EM_ASM({
+        Storage.prototype.realSetItem = Storage.prototype.setItem;
+        Storage.prototype.setItem = function() { throw new DOMException("full", "QuotaExceededError"); };
+    });
+    check(p, !p.saveCollection("lost"), "a full storage refuses the save");
+    check(p, p.loadCollection().text == "kept", "and keeps the old text");
+    check(p, p.setAsideCollection().empty(), "a full storage cannot set aside");
+    check(p, p.loadCollection().text == "kept", "and the text stays where it was");
+    EM_ASM({ Storage.prototype.setItem = Storage.prototype.realSetItem; });
+
+    // Storage switched off: every access throws.
+    EM_ASM({
+        Object.defineProperty(window, "localStorage", {
+            configurable: true,
+            get() { throw new DOMException("denied", "SecurityError"); }
+        });
+    });
+    kept = p.loadCollection();
+    check(p, kept.kind == Platform::Kept::Unreadable, "storage switched off: " + kindName(kept.kind));
+    check(p, !p.saveCollection("x"), "storage switched off refuses the save");
+    check(p, p.setAsideCollection().empty(), "storage switched off cannot set aside");
+}
+
+void keys(WebPlatform& p) {
+    p.write("type now\n");
+    // Typed by the driver: "  one two\nthree\nx", an arrow key, Enter.
+    std::string w = p.readWord();
+    check(p, w == "one", "first word: " + w);
+    p.discardLine();
+    w = p.readWord();
+    check(p, w == "three", "the rest of the line thrown away, next word: " + w);
+    p.discardLine();
+    int k = p.waitKey(-1);
+    check(p, k == 'x', "nothing after a word ended by its line end is thrown away: " + std::to_string(k));
+    k = p.waitKey(-1);
+    check(p, k == KeyCode::Special, "an arrow key is one special key: " + std::to_string(k));
+    k = p.waitKey(-1);
+    check(p, k == '\n', "Enter is a line end: " + std::to_string(k));
+
+    const std::int64_t t0 = p.nowMicros();
+    k = p.waitKeyMicros(30000);
+    const std::int64_t waited = p.nowMicros() - t0;
+    check(p, k == KeyCode::None && waited >= 30000, "a timed wait runs out, not early: " + std::to_string(waited) + " us");
+    std::string slept;
+    bool shortSleep = false;
+    for (int n = 0; n < 5; ++n) {
+        const std::int64_t t1 = p.nowMicros();
+        p.sleepMicros(2500);
+        const std::int64_t d = p.nowMicros() - t1;
+        shortSleep = shortSleep || d < 2500;
+        slept += " " + std::to_string(d);
+    }
+    check(p, !shortSleep, "sleeps of 2500 us are not short:" + slept);
+}
+
+}  // namespace
+
+int main() {
+    WebPlatform p;
+    collection(p);
+    keys(p);
+    p.write(failures ? "selftest failed\n" : "selftest done\n");
+    p.finished();
+    return 0;
+}
