@@ -12,7 +12,15 @@ The browser: RULEHORROR_WEB_DEVTOOLS (host:port of a running Chromium) and
 RULEHORROR_WEB_URL (the page); without them the runner serves the site
 (RULEHORROR_WEB_SITE, default build-web/site) and starts a Chromium of its own.
 RULEHORROR_WEB_TIMEOUT: seconds to wait for the game, default 600.
+
+Each run has a fresh browser context, so the page's local storage would be
+empty every time. Where XDG_DATA_HOME is set (as the walks set it per walk, to
+start the game again on the same collection), the runner keeps the page's
+storage in that folder, as the binary keeps its collection file there: put
+back into the page before it starts, and written out when the run ends.
 """
+
+import json
 
 import os
 import sys
@@ -21,8 +29,34 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webdrive  # noqa: E402
 
 
+def storage_file():
+    data = os.environ.get("XDG_DATA_HOME")
+    return os.path.join(data, "rulehorror", "web-storage.json") if data else None
+
+
+def restore_script(path):
+    """A script that puts the kept storage back before the page's own runs."""
+    if not path or not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        kept = json.load(f)
+    return "(() => { const kept = %s; for (const k in kept) localStorage.setItem(k, kept[k]); })();" % (
+        json.dumps(kept))
+
+
+def keep_storage(page, path):
+    if not path:
+        return
+    kept = page.js("JSON.stringify(Object.fromEntries(Object.keys(localStorage)"
+                   ".filter(k => k.startsWith('rulehorror.')).map(k => [k, localStorage.getItem(k)])))")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(kept)
+
+
 def run(devtools, url, text, timeout):
-    page = webdrive.Page(devtools, url)
+    path = storage_file()
+    page = webdrive.Page(devtools, url, before=restore_script(path))
     try:
         page.start()
         page.type(text)
@@ -32,6 +66,7 @@ def run(devtools, url, text, timeout):
         except TimeoutError as e:
             page.errors.append(str(e))
         out = page.js("rulehorror.transcript()")
+        keep_storage(page, path)
         return out, page.errors
     finally:
         page.close()
