@@ -6,6 +6,8 @@
   timeout --foreground, GNU time): after every fg the game runs again (it is
   not left stopped) and the terminal is in the game's mode; after the last, a
   digit is taken at once, as a key.
+- Started in the background (game &), the game leaves the shell's terminal
+  alone and waits, stopped, for fg; then it plays.
 - A continue (Ctrl-Z and fg, or a bare kill -CONT) at the save-code prompt:
   what is typed afterwards is shown once, Backspace and Ctrl-U erase it, and
   a valid code typed after them loads.
@@ -88,6 +90,27 @@ def wrapped(command):
     return case
 
 
+def in_background():
+    s = shell()
+    try:
+        s.send(BIN + " &\r")
+        game = find_game(s.pid, BIN)
+        end = time.monotonic() + 5
+        while process_state(game) not in ("T", "t"):
+            if time.monotonic() > end:
+                raise Failure("the game runs in the background (state %s)" % process_state(game))
+            s.pump(0.05)
+        s.send("fg\r")
+        running_again(s, game, "fg after a start in the background")
+        mark = len(s.raw)
+        s.expect("请选择输出速度倍率", start=0)
+        s.send("0")
+        s.expect("设置完成。", start=mark, timeout=10)
+        s.send("\x03")
+    finally:
+        s.close()
+
+
 def at_save_prompt(s, mark):
     s.send("0")
     s.expect("请按任意键继续", start=mark)
@@ -152,6 +175,7 @@ cases = [
     ("a bash script", wrapped("bash %s %s" % (os.path.join(TMP, "wrap.sh"), BIN))),
     ("timeout --foreground", wrapped("timeout --foreground 600 " + BIN)),
     ("continue at the save-code prompt", continue_at_word_prompt),
+    ("started in the background", in_background),
 ]
 if os.path.exists("/usr/bin/time"):
     cases.append(("GNU time", wrapped("/usr/bin/time -o /dev/null " + BIN)))

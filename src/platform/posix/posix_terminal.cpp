@@ -43,8 +43,8 @@ constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGABRT, 
                                  SIGILL,  SIGTRAP, SIGSYS,    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
                                  SIGPROF, SIGXCPU, SIGXFSZ};
 
-// Sets the terminal's mode, also from a process group that has just lost
-// the terminal to the shell: with SIGTTOU blocked the kernel carries the
+// Gives the terminal a mode back, also from a process group that has just
+// lost the terminal to the shell: with SIGTTOU blocked the kernel carries the
 // change out instead of stopping the game in the middle of it.
 void setMode(const struct termios& t) {
     sigset_t ttou, old;
@@ -215,7 +215,10 @@ PosixTerminal::PosixTerminal(std::unique_ptr<MediaPlayer> media) : media_(std::m
     if (gHaveSaved || cursorCodes_) installHandlers();
     if (gHaveSaved) {
         gRawOn = 1;
-        setMode(gRaw);
+        // Not with SIGTTOU blocked: a game started in the background waits
+        // for fg before it changes the shell's terminal.
+        while (tcsetattr(STDIN_FILENO, TCSANOW, &gRaw) != 0 && errno == EINTR) {
+        }
     }
 }
 
