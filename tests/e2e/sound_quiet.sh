@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # When the sound cannot play, the game goes on without it and says nothing:
-# no audio device, no sound server, no home folder, few file descriptors,
+# no audio device, no sound server, a sound server that never answers (the
+# exit must not wait for it), no home folder, few file descriptors,
 # missing, empty or damaged sound files, and files named like the sounds that
-# are not sound files: a FIFO (nobody writes to it), links to /dev/zero, a
-# 16 MB file. Each case plays the same opening through a pipe; its screen must
+# are not sound files: a FIFO (nobody writes to it), links to /dev/zero, 11 and
+# 16 MB of mp3 (each sound a thousand times over). Each case plays the same opening through a pipe; its screen must
 # be exactly that of a run with working sound, nothing may reach stderr (ALSA,
 # PulseAudio, SDL and the mp3 decoder would each print their own complaints
 # there), the game must end within 10 s and use no more than 64 MB more
@@ -12,7 +13,8 @@ set -euo pipefail
 bin=$(realpath "$1")
 sounds=$SOURCE_DIR/assets/sounds
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+mute=
+trap '[ -z "$mute" ] || kill "$mute" 2>/dev/null; rm -rf "$tmp"' EXIT
 export LSAN_OPTIONS="suppressions=$SOURCE_DIR/tests/lsan/audio.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 typing=打字.mp3
@@ -38,8 +40,19 @@ mkdir -p "$tmp/fifo" "$tmp/zero" "$tmp/huge"
 for f in "$typing" "$swindle"; do
   mkfifo "$tmp/fifo/$f"
   ln -s /dev/zero "$tmp/zero/$f"
-  { cat "$sounds/$f"; head -c $((16 * 1024 * 1024)) /dev/urandom; } >"$tmp/huge/$f"
+  cp "$sounds/$f" "$tmp/huge/$f"
+  for _ in $(seq 10); do cat "$tmp/huge/$f" "$tmp/huge/$f" >"$tmp/huge/twice" && mv "$tmp/huge/twice" "$tmp/huge/$f"; done
 done
+
+# A sound server that takes connections and never says a word.
+python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(64)
+held = []
+while True:
+    held.append(s.accept()[0])' "$tmp/mute.sock" &
+mute=$!
 
 # name | working directory | environment | open files allowed
 cases=(
@@ -52,11 +65,12 @@ cases=(
   "truncated files|truncated|SDL_AUDIODRIVER=dummy"
   "files with a hole|holed|SDL_AUDIODRIVER=dummy"
   "files that are not mp3|garbage|SDL_AUDIODRIVER=dummy"
+  "a sound server that never answers|good|SDL_AUDIODRIVER=pulse PULSE_SERVER=unix:$tmp/mute.sock"
   "no home folder|good|SDL_AUDIODRIVER=pulse HOME=$tmp/no-such-home XDG_CONFIG_HOME= XDG_RUNTIME_DIR=$tmp/no-such-run"
   "few file descriptors|good|SDL_AUDIODRIVER=pulse|12"
   "sound files that are FIFOs|fifo|SDL_AUDIODRIVER=dummy"
   "sound files linked to /dev/zero|zero|SDL_AUDIODRIVER=dummy"
-  "sound files of 16 MB|huge|SDL_AUDIODRIVER=dummy"
+  "sound files of 11 and 16 MB|huge|SDL_AUDIODRIVER=dummy"
 )
 
 # Runs the command and writes its peak memory (kB) to the file named first.
@@ -69,15 +83,18 @@ sys.exit(rc)' "$@"
 
 # A second of the speed prompt typed with its sound, speed 0, the menu
 # question, B, the prologue's first line, then the input ends at a pause.
+runs=()
 i=0
 for c in "${cases[@]}"; do
   IFS='|' read -r name dir envs files <<<"$c"
   # shellcheck disable=SC2086
   ( cd "$tmp/$dir" && ulimit -n "${files:-1024}" && { sleep 1; printf '0 b'; sleep 0.3; } |
-      peak "$tmp/rss.$i" timeout 10 env $envs "$bin" >"$tmp/out.$i" 2>"$tmp/err.$i"; echo $? >"$tmp/rc.$i" ) &
+      peak "$tmp/rss.$i" timeout 10 env $envs "$bin" >"$tmp/out.$i" 2>"$tmp/err.$i" && echo 0 >"$tmp/rc.$i" ||
+      echo $? >"$tmp/rc.$i" ) &
+  runs+=($!)
   i=$((i + 1))
 done
-wait
+wait "${runs[@]}"
 
 status=0
 i=0
