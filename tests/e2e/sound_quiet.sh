@@ -15,6 +15,7 @@ sounds=$SOURCE_DIR/assets/sounds
 tmp=$(mktemp -d)
 mute=
 trap '[ -z "$mute" ] || kill "$mute" 2>/dev/null; rm -rf "$tmp"' EXIT
+export XDG_DATA_HOME=$tmp
 export LSAN_OPTIONS="suppressions=$SOURCE_DIR/tests/lsan/audio.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 typing=打字.mp3

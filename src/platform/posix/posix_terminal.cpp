@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <iterator>
 
 #include "platform/posix/key_decoder.hpp"
 
@@ -42,6 +43,23 @@ constexpr std::int64_t kRestOfKeyUs = 1000000;
 constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,
                                  SIGILL,  SIGTRAP, SIGSYS,    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
                                  SIGPROF, SIGXCPU, SIGXFSZ};
+
+// The handlers that were in place before the game's, put back when the
+// terminal is given back for good.
+struct Previous {
+    int sig;
+    struct sigaction action;
+};
+Previous gPrevious[std::size(kFatalSignals) + 2];
+std::size_t gPreviousCount = 0;
+std::terminate_handler gPreviousTerminate = nullptr;
+
+const struct sigaction* previousAction(int sig) {
+    for (std::size_t i = 0; i < gPreviousCount; ++i) {
+        if (gPrevious[i].sig == sig) return &gPrevious[i].action;
+    }
+    return nullptr;
+}
 
 // Gives the terminal a mode back, also from a process group that has just
 // lost the terminal to the shell: with SIGTTOU blocked the kernel carries the
@@ -73,8 +91,19 @@ void giveBack() {
     }
 }
 
-void onFatalSignal(int sig) {
+// A signal that ends the game: the terminal back first, then the end the
+// signal would have brought. A fault the processor raised (a bad address, a
+// division by zero) goes back to whoever handled it before the game (the
+// default action, or a sanitizer's report) and happens again on return; a
+// signal sent by someone is raised again with its default action.
+void onFatalSignal(int sig, siginfo_t* info, void*) {
     giveBack();
+    const struct sigaction* before = previousAction(sig);
+    if (info && info->si_code > 0 && before &&
+        (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP || sig == SIGSYS)) {
+        sigaction(sig, before, nullptr);
+        return;
+    }
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -146,6 +175,19 @@ struct termios gameMode(const struct termios& found) {
 // terminal back.
 alignas(16) char gSignalStack[64 * 1024];
 
+void install(int sig, const struct sigaction& sa) {
+    struct sigaction old {};
+    if (sigaction(sig, &sa, &old) == 0) gPrevious[gPreviousCount++] = {sig, old};
+}
+
+void uninstallHandlers() {
+    while (gPreviousCount > 0) {
+        const Previous& p = gPrevious[--gPreviousCount];
+        sigaction(p.sig, &p.action, nullptr);
+    }
+    std::set_terminate(gPreviousTerminate);
+}
+
 void installHandlers() {
     stack_t ss{};
     ss.ss_sp = gSignalStack;
@@ -154,28 +196,29 @@ void installHandlers() {
 
     struct sigaction sa {};
     sigfillset(&sa.sa_mask);
-    sa.sa_flags = SA_ONSTACK;
-    sa.sa_handler = onFatalSignal;
+    sa.sa_flags = SA_ONSTACK | SA_SIGINFO;
+    sa.sa_sigaction = onFatalSignal;
     for (int sig : kFatalSignals) {
         struct sigaction old {};
         // A signal the game was started with ignored (nohup) stays ignored.
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        sigaction(sig, &sa, nullptr);
+        install(sig, sa);
     }
     struct sigaction old {};
     if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+        sa = {};
         sa.sa_handler = onStop;
         sa.sa_flags = SA_RESTART;
         sigemptyset(&sa.sa_mask);
         sigaddset(&sa.sa_mask, SIGCONT);
-        sigaction(SIGTSTP, &sa, nullptr);
+        install(SIGTSTP, sa);
     }
     sa.sa_handler = onContinue;
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
     sigaddset(&sa.sa_mask, SIGTSTP);
-    sigaction(SIGCONT, &sa, nullptr);
-    std::set_terminate(onTerminate);
+    install(SIGCONT, sa);
+    gPreviousTerminate = std::set_terminate(onTerminate);
 }
 
 std::int64_t monotonicUs() {
@@ -233,6 +276,7 @@ PosixTerminal::~PosixTerminal() {
     }
     gRawOn = 0;
     giveBack();
+    uninstallHandlers();
     gHaveSaved = 0;
     gResetLen = 0;
 }
