@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -274,4 +275,21 @@ TEST(TerminalPty, ANonBlockingTerminalIsWaitedFor) {
     }
     EXPECT_EQ(word, "late");
     EXPECT_EQ(key, 'k');
+}
+
+TEST(TerminalPty, ACrashGivesTheTerminalBackAndStillCrashes) {
+    Pty p;
+    ASSERT_GE(p.master, 0);
+    const termios found = p.mode();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Redirect r(p.slave, p.slave);
+        PosixTerminal t(std::make_unique<NoSound>());
+        __builtin_trap();  // a fault the processor raises: SIGILL
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGILL) << "wait status " << status;
+    EXPECT_TRUE(sameMode(p.mode(), found)) << "the crash left the terminal in the game's mode";
 }
