@@ -1,6 +1,9 @@
 // rulehorror: a rule-horror text adventure for the terminal.
+#include <fcntl.h>
 #include <langinfo.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -11,6 +14,20 @@
 #include "story/story.hpp"
 
 namespace {
+
+// A standard stream closed by whoever started the game is /dev/null from now
+// on, before anything else is opened: otherwise the first file opened (a
+// sound) would take its number and be read as keys or written over.
+void fillClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+}
 
 // Writes a UTF-8 text in the locale's character set, as the game's own texts are.
 void print(std::FILE* to, const std::string& utf8) {
@@ -23,6 +40,7 @@ void print(std::FILE* to, const std::string& utf8) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    fillClosedStandardStreams();
     const CommandLine cl = parseCommandLine(argc, argv);
     switch (cl.action) {
     case CommandLine::Help:

@@ -98,11 +98,18 @@ TEST(Endings, RecordTheirFlagAndOfferTheRightKeys) {
         Harness h;
         h.st.bs = 200;
         h.p.keys("c");  // C where not offered does nothing; where offered it leads on
-        Scene next{};
-        try {
-            next = c.scene(*h.game);
-        } catch (const InputClosed&) {
-        }
+        // The scene either hands back where C leads or waits on until the
+        // keys run out. The result comes out of the lambda on both paths:
+        // GCC 12 at -O1 and above drops the store of a local's first value
+        // when a call that throws is assigned to it next, and the local
+        // then keeps the previous case's scene after the catch.
+        const Scene next = [&]() -> Scene {
+            try {
+                return c.scene(*h.game);
+            } catch (const InputClosed&) {
+                return {};
+            }
+        }();
         EXPECT_EQ(h.st.allend[c.index], 1) << c.title;
         EXPECT_EQ(h.p.screen.rfind('\f') == 0, c.clears) << c.title;
         EXPECT_EQ(h.p.mediaLog.size(), (c.clears ? 1u : 0u) + (c.silent ? 1u : 0u)) << c.title;

@@ -7,6 +7,7 @@ fail=0
 tmp=$(mktemp -d)
 export XDG_DATA_HOME="$tmp/data"  # the game keeps its collection here, not in the player's
 trap 'rm -rf "$tmp"' EXIT
+export XDG_DATA_HOME=$tmp
 cd "$tmp"
 keys() { printf '0 b        b'; printf 'abcdef %.0s' $(seq 1 200); }
 
@@ -31,9 +32,23 @@ expect_clean "standard output full" $rc "$tmp/e2" $((SECONDS - s))
 s=$SECONDS; keys | timeout 60 "$bin" 2>"$tmp/e3" | head -c 3000 >/dev/null; rc=${PIPESTATUS[1]}
 expect_clean "reader gone mid-game" $rc "$tmp/e3" $((SECONDS - s))
 
-# Input closed, input a directory: no key can ever come.
-s=$SECONDS; timeout 60 "$bin" <&- >"$tmp/o4" 2>"$tmp/e4"; rc=$?
+# Input closed, input a directory: no key can ever come. With input closed
+# the game starts in the sounds' folder with its sound on: the sound file
+# opened first must not take the place of standard input and be read as keys,
+# so the game ends at the speed prompt.
+# While it types the speed prompt, its standard input is /dev/null.
+s=$SECONDS
+cd "$SOURCE_DIR/assets/sounds"
+SDL_AUDIODRIVER=dummy "$bin" <&- >"$tmp/o4" 2>"$tmp/e4" &
+pid=$!
+sleep 1
+in=$(readlink "/proc/$pid/fd/0" || true)
+wait $pid; rc=$?
+cd "$tmp"
 expect_clean "standard input closed" $rc "$tmp/e4" $((SECONDS - s))
+if [ "$in" != /dev/null ] || grep -q "设置完成" "$tmp/o4"; then
+    echo "FAIL standard input closed: the game's input is '$in', not /dev/null"; fail=1
+fi
 s=$SECONDS; timeout 60 "$bin" <"$tmp" >"$tmp/o5" 2>"$tmp/e5"; rc=$?
 expect_clean "standard input a directory" $rc "$tmp/e5" $((SECONDS - s))
 

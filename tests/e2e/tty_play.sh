@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game in a real terminal (tmux), as a player meets it in a UTF-8 locale:
-# the Chinese text, a clear that leaves only the new screen, arrow keys that
+# the Chinese text, a clear that leaves only the new screen and the shell's
+# lines above the game in the scroll-back, arrow keys that
 # choose nothing, a save code echoed while it is typed, and the red lines of
 # the mall's rules note.
 set -euo pipefail
@@ -32,14 +33,15 @@ keys() { tm send-keys -t game "$@"; }
 shows() { local s; s=$(screen); grep -qF -- "$1" <<<"$s"; }
 
 tm new-session -d -s game -x 200 -y 50 -c "$SOURCE_DIR/assets/sounds" \
-  -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e SDL_AUDIODRIVER=dummy -e XDG_DATA_HOME="$XDG_DATA_HOME" "$bin"
+  -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e SDL_AUDIODRIVER=dummy -e XDG_DATA_HOME="$tmp" \
+  sh -c 'echo "shell line before the game"; exec "$0"' "$bin"
 
 # The speed prompt, in Chinese as written.
 wait_for "请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔）"
 grep -qxF "提示：不要多次按键，不要在选项未输出完时按键。" <<<"$(screen)" || fail "the first line is not shown as written"
 
 # Speed 0; the pause; the clear leaves the menu question alone on the screen,
-# with nothing of the prompt left in the scroll-back either.
+# and what the shell showed before the game still in the scroll-back.
 keys 0
 wait_for "设置完成。"
 wait_for "请按任意键继续. . ."
@@ -47,7 +49,7 @@ keys Space
 wait_for "B.否"
 [ "$(screen | sed '/^$/d')" = "$(printf '%s\n' "是否进入主菜单？（可以看收集的结局,成就,读档等）" "A.是" "B.否")" ] ||
   fail "the menu question is not alone on the screen"
-[ "$(tm display -p -t game '#{history_size}')" = 0 ] || fail "the clear left lines in the scroll-back"
+tm capture-pane -p -S - -t game | grep -qx "shell line before the game" || fail "the clear wiped the scroll-back"
 
 # Arrow keys send ESC [ A to ESC [ D: none of them is the A or B of the
 # question. The 'a' after them opens the menu; had Up been taken for A, the

@@ -22,7 +22,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdarg>
 #include <deque>
@@ -32,6 +36,7 @@
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "platform/media.hpp"
 #include "platform/posix/sound_path.hpp"
@@ -46,21 +51,56 @@ using AlsaErrorHandler = void (*)(const char* file, int line, const char* functi
 // unless someone takes its errors.
 void alsaQuiet(const char*, int, const char*, int, const char*, ...) {}
 
-// Runs f with stderr pointed at /dev/null: the decoders print their own
-// warnings about a broken file while it loads. Only the worker thread loads,
-// and the game itself never writes to stderr.
-template <class F>
-auto withoutStderr(F f) {
+// Runs f with stderr pointed at /dev/null: the audio libraries print their own
+// complaints while they start (a missing home folder, too few file
+// descriptors) and the decoders theirs about a broken file while it loads.
+// Only the worker thread runs them, and the game itself never writes to
+// stderr. If stderr cannot be pointed away, f does not run: the fallback
+// stands for its failure, and the game plays on silently.
+template <class F, class R>
+R withoutStderr(F f, R fallback) {
     const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    const bool away = saved >= 0 && null >= 0 && dup2(null, STDERR_FILENO) == STDERR_FILENO;
     if (null >= 0) close(null);
-    auto result = f();
+    R result = away ? f() : fallback;
     if (saved >= 0) {
-        dup2(saved, STDERR_FILENO);
+        if (away) dup2(saved, STDERR_FILENO);
         close(saved);
     }
     return result;
+}
+
+// Sound files bigger than this are not ours: they are left silent rather
+// than decoded into memory (an mp3 grows tenfold or more when decoded).
+constexpr off_t kMaxSoundBytes = 1 << 20;
+
+// How long the game's exit waits for the sound thread to finish.
+constexpr auto kExitWait = std::chrono::milliseconds(1000);
+
+// Reads a sound file whole: only a regular file, opened without blocking (a
+// FIFO or a device named like a sound never holds the thread), and only up
+// to kMaxSoundBytes. Empty if it is anything else.
+std::vector<char> readSoundFile(const std::string& name) {
+    std::vector<char> data;
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return data;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxSoundBytes) {
+        // One byte more than allowed shows a file that grew since.
+        data.resize(static_cast<std::size_t>(kMaxSoundBytes) + 1);
+        std::size_t got = 0;
+        for (;;) {
+            const ssize_t n = read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+            if (got == data.size()) break;
+        }
+        data.resize(got > static_cast<std::size_t>(kMaxSoundBytes) ? 0 : got);
+    }
+    close(fd);
+    return data;
 }
 
 // The entry points of SDL2 and SDL2_mixer the player uses, found by dlsym.
@@ -69,7 +109,7 @@ struct SdlApi {
     decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction = nullptr;
     decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
     decltype(&SDL_Quit) Quit = nullptr;
-    decltype(&SDL_RWFromFile) RWFromFile = nullptr;
+    decltype(&SDL_RWFromConstMem) RWFromConstMem = nullptr;
     decltype(&Mix_OpenAudio) OpenAudio = nullptr;
     decltype(&Mix_CloseAudio) CloseAudio = nullptr;
     decltype(&Mix_Quit) MixQuit = nullptr;
@@ -97,7 +137,7 @@ struct SdlApi {
         get(sdl, LogSetOutputFunction, "SDL_LogSetOutputFunction");
         get(sdl, InitSubSystem, "SDL_InitSubSystem");
         get(sdl, Quit, "SDL_Quit");
-        get(sdl, RWFromFile, "SDL_RWFromFile");
+        get(sdl, RWFromConstMem, "SDL_RWFromConstMem");
         get(mix, OpenAudio, "Mix_OpenAudio");
         get(mix, CloseAudio, "Mix_CloseAudio");
         get(mix, MixQuit, "Mix_Quit");
@@ -125,39 +165,33 @@ struct Sound {
 // The channel kept for the looping sound; sounds played once take any other.
 constexpr int kLoopChannel = 0;
 
-class SdlMedia : public MediaPlayer {
+// The worker thread's side of the player: the command queue and everything
+// of SDL. It lives as long as the game or the thread, whichever is longer: an
+// exit that does not wait for a stuck thread must not pull its state away.
+class Worker {
 public:
-    SdlMedia() = default;
-    SdlMedia(const SdlMedia&) = delete;
-    SdlMedia& operator=(const SdlMedia&) = delete;
-
-    ~SdlMedia() override {
+    // Queues a command; false once the player is known to be silent.
+    bool post(std::string_view text) {
+        if (dead_.load(std::memory_order_relaxed)) return false;
         {
             std::lock_guard lock(mu_);
-            quit_ = true;
-        }
-        cv_.notify_one();
-        if (worker_.joinable()) worker_.join();
-    }
-
-    void command(std::string_view text) override {
-        if (dead_.load(std::memory_order_relaxed)) return;
-        {
-            std::lock_guard lock(mu_);
-            if (!worker_.joinable()) {
-                try {
-                    worker_ = std::thread([this] { run(); });
-                } catch (const std::system_error&) {
-                    dead_.store(true, std::memory_order_relaxed);  // no thread, no sound
-                    return;
-                }
-            }
             queue_.emplace_back(text);
         }
         cv_.notify_one();
+        return true;
     }
 
-private:
+    void giveUp() { dead_.store(true, std::memory_order_relaxed); }
+
+    // Asks the thread to close the audio and end; true if it has ended
+    // within the time given.
+    bool stop(std::chrono::milliseconds within) {
+        std::unique_lock lock(mu_);
+        quit_ = true;
+        cv_.notify_all();
+        return cv_.wait_for(lock, within, [this] { return finished_; });
+    }
+
     void run() {
         // Signals are the game's: its handlers give the terminal back. The
         // audio threads SDL starts from here inherit this mask.
@@ -167,7 +201,7 @@ private:
         pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
         const bool ok = openAudio();
-        if (!ok) dead_.store(true, std::memory_order_relaxed);
+        if (!ok) giveUp();
         std::unique_lock lock(mu_);
         for (;;) {
             cv_.wait(lock, [this] { return quit_ || !queue_.empty(); });
@@ -181,8 +215,12 @@ private:
         }
         lock.unlock();
         if (ok) closeAudio();
+        lock.lock();
+        finished_ = true;
+        cv_.notify_all();
     }
 
+private:
     bool openAudio() {
         // Before SDL loads ALSA's configuration, so that no failure of it
         // reaches the player's screen.
@@ -196,14 +234,18 @@ private:
         // and Ctrl-C would no longer end the game.
         api_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         api_.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "rulehorror");
-        if (api_.InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            api_.Quit();
-            return false;
-        }
-        if (api_.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            api_.Quit();
-            return false;
-        }
+        const bool up = withoutStderr(
+            [&] {
+                if (api_.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                    api_.Quit();
+                    return false;
+                }
+                if (api_.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+                api_.Quit();
+                return false;
+            },
+            false);
+        if (!up) return false;
         api_.ReserveChannels(kLoopChannel + 1);
         return true;
     }
@@ -254,11 +296,15 @@ private:
 
     bool load(Sound& s, std::string_view file) {
         s.name = file;
-        s.chunk = withoutStderr([&] {
-            SDL_RWops* rw = api_.RWFromFile(soundPath(s.name).c_str(), "rb");
-            return rw ? api_.LoadWAV_RW(rw, 1) : nullptr;
-        });
         s.channel = -1;
+        const std::vector<char> data = readSoundFile(soundPath(s.name));
+        if (data.empty()) return false;
+        s.chunk = withoutStderr(
+            [&] {
+                SDL_RWops* rw = api_.RWFromConstMem(data.data(), static_cast<int>(data.size()));
+                return rw ? api_.LoadWAV_RW(rw, 1) : nullptr;
+            },
+            static_cast<Mix_Chunk*>(nullptr));
         return s.chunk != nullptr;
     }
 
@@ -278,13 +324,51 @@ private:
     std::condition_variable cv_;
     std::deque<std::string> queue_;
     bool quit_ = false;
+    bool finished_ = false;
     std::atomic<bool> dead_{false};
-    std::thread worker_;
 
     // Owned by the worker thread.
     SdlApi api_;
     Sound loop_;
     Sound once_;
+};
+
+class SdlMedia : public MediaPlayer {
+public:
+    SdlMedia() = default;
+    SdlMedia(const SdlMedia&) = delete;
+    SdlMedia& operator=(const SdlMedia&) = delete;
+
+    // The exit waits a short, bounded time for the sound thread. A thread
+    // still stuck after it (a sound file on a hung network share, an audio
+    // server that does not answer) is left to end with the process.
+    ~SdlMedia() override {
+        if (!thread_.joinable()) return;
+        if (worker_->stop(kExitWait)) {
+            thread_.join();
+        } else {
+            thread_.detach();
+        }
+    }
+
+    void command(std::string_view text) override {
+        if (!thread_.joinable()) {
+            if (started_) return;  // no thread, no sound
+            started_ = true;
+            try {
+                thread_ = std::thread([w = worker_] { w->run(); });
+            } catch (const std::system_error&) {
+                worker_->giveUp();
+                return;
+            }
+        }
+        worker_->post(text);
+    }
+
+private:
+    std::shared_ptr<Worker> worker_ = std::make_shared<Worker>();
+    std::thread thread_;
+    bool started_ = false;
 };
 
 }  // namespace
