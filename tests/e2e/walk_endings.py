@@ -26,6 +26,7 @@ Starts:
               chapter 2 from the menu (G, 2): the walk begins at its title.
 
 Usage: walk_endings.py BINARY [--jobs N] [--only NAME...] [--show NAME]
+                        [--run-with "COMMAND ..."]   (e.g. "wine": runs COMMAND ... BINARY)
        walk_endings.py --draws SEED COUNT   (the draws after loading SEED)
 """
 
@@ -33,6 +34,7 @@ import argparse
 import concurrent.futures
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -310,10 +312,10 @@ def check(walk, rc, out, err):
     return problems
 
 
-def run_walk(binary, walk, workdir):
+def run_walk(command, walk, workdir):
     data = walk.input_bytes()
     started = time.monotonic()
-    proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, cwd=workdir)
     try:
         out, err = proc.communicate(data, timeout=walk.timeout)
@@ -336,6 +338,8 @@ def main():
     ap.add_argument("--only", nargs="*")
     ap.add_argument("--show", help="print the whole output of one walk")
     ap.add_argument("--draws", nargs=2, type=int, metavar=("SEED", "COUNT"))
+    ap.add_argument("--run-with", default=os.environ.get("RUN_WITH", ""),
+                    help="a command the binary runs under, such as wine")
     args = ap.parse_args()
 
     if args.draws:
@@ -351,14 +355,14 @@ def main():
     if not walks:
         print("no walk selected")
         return 1
-    binary = os.path.abspath(args.binary)
+    command = shlex.split(args.run_with) + [os.path.abspath(args.binary)]
     # The longest walks (the duel runs on the real clock) go first.
     walks.sort(key=lambda w: -w.timeout)
     failed = 0
     began = time.monotonic()
     with tempfile.TemporaryDirectory() as workdir, \
             concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(run_walk, binary, w, workdir): w for w in walks}
+        futures = {pool.submit(run_walk, command, w, workdir): w for w in walks}
         for fut in concurrent.futures.as_completed(futures):
             w = futures[fut]
             out, err, rc, elapsed = fut.result()
