@@ -100,7 +100,11 @@ TEST(Endings, RecordTheirFlagAndOfferTheRightKeys) {
         h.p.keys("c");  // C where not offered does nothing; where offered it leads on
         Scene next{};
         try {
-            next = c.scene(*h.game);
+            // Through a local: where a Scene is returned through memory (the
+            // Windows x64 convention), a scene that throws may already have
+            // written part of its result there.
+            const Scene got = c.scene(*h.game);
+            next = got;
         } catch (const InputClosed&) {
         }
         EXPECT_EQ(h.st.allend[c.index], 1) << c.title;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Standard output or input taken away: the game ends at once and cleanly,
-# with exit code 0, no signal, and nothing on standard error.
+# with exit code 0, no signal, and nothing on standard error. RUN_WITH names a
+# command the binary runs under (RUN_WITH=wine for the Windows edition).
 set -u
 bin=$(realpath "$1")
+read -r -a run <<<"${RUN_WITH:-}"
 fail=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -19,25 +21,25 @@ expect_clean() {  # name, exit code, stderr file, seconds taken
 }
 
 # Output closed before the first byte.
-s=$SECONDS; keys | timeout 60 "$bin" >&- 2>"$tmp/e1"; rc=$?
+s=$SECONDS; keys | timeout 60 "${run[@]}" "$bin" >&- 2>"$tmp/e1"; rc=$?
 expect_clean "standard output closed" $rc "$tmp/e1" $((SECONDS - s))
 
 # Output on a full disk: every write fails with ENOSPC.
-s=$SECONDS; keys | timeout 60 "$bin" >/dev/full 2>"$tmp/e2"; rc=$?
+s=$SECONDS; keys | timeout 60 "${run[@]}" "$bin" >/dev/full 2>"$tmp/e2"; rc=$?
 expect_clean "standard output full" $rc "$tmp/e2" $((SECONDS - s))
 
 # The reader goes away in the middle of the prologue, while the game types.
-s=$SECONDS; keys | timeout 60 "$bin" 2>"$tmp/e3" | head -c 3000 >/dev/null; rc=${PIPESTATUS[1]}
+s=$SECONDS; keys | timeout 60 "${run[@]}" "$bin" 2>"$tmp/e3" | head -c 3000 >/dev/null; rc=${PIPESTATUS[1]}
 expect_clean "reader gone mid-game" $rc "$tmp/e3" $((SECONDS - s))
 
 # Input closed, input a directory: no key can ever come.
-s=$SECONDS; timeout 60 "$bin" <&- >"$tmp/o4" 2>"$tmp/e4"; rc=$?
+s=$SECONDS; timeout 60 "${run[@]}" "$bin" <&- >"$tmp/o4" 2>"$tmp/e4"; rc=$?
 expect_clean "standard input closed" $rc "$tmp/e4" $((SECONDS - s))
-s=$SECONDS; timeout 60 "$bin" <"$tmp" >"$tmp/o5" 2>"$tmp/e5"; rc=$?
+s=$SECONDS; timeout 60 "${run[@]}" "$bin" <"$tmp" >"$tmp/o5" 2>"$tmp/e5"; rc=$?
 expect_clean "standard input a directory" $rc "$tmp/e5" $((SECONDS - s))
 
 # Input ends in the middle of a typed save code and of the keyword game.
-s=$SECONDS; printf '0 ac12 abc' | timeout 60 "$bin" >"$tmp/o6" 2>"$tmp/e6"; rc=$?
+s=$SECONDS; printf '0 ac12 abc' | timeout 60 "${run[@]}" "$bin" >"$tmp/o6" 2>"$tmp/e6"; rc=$?
 expect_clean "input ends inside a save code" $rc "$tmp/e6" $((SECONDS - s))
 
 [ $fail -eq 0 ] && echo "6 passed, 0 failed"

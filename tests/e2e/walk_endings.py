@@ -27,6 +27,7 @@ Starts:
 
 Usage: walk_endings.py BINARY [--jobs N] [--only NAME...] [--show NAME]
                         [--run-with "COMMAND ..."]   (e.g. "wine": runs COMMAND ... BINARY)
+                        [--time-scale F]             (every walk's time limit times F)
        walk_endings.py --draws SEED COUNT   (the draws after loading SEED)
 """
 
@@ -312,18 +313,19 @@ def check(walk, rc, out, err):
     return problems
 
 
-def run_walk(command, walk, workdir):
+def run_walk(command, walk, workdir, scale):
     data = walk.input_bytes()
+    limit = walk.timeout * scale
     started = time.monotonic()
     proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, cwd=workdir)
     try:
-        out, err = proc.communicate(data, timeout=walk.timeout)
+        out, err = proc.communicate(data, timeout=limit)
         rc = proc.returncode
     except subprocess.TimeoutExpired:
         proc.kill()
         out, err = proc.communicate()
-        rc = "timeout after %d s" % walk.timeout
+        rc = "timeout after %d s" % limit
     elapsed = time.monotonic() - started
     out = out.decode("utf-8", "replace")
     err = err.decode("utf-8", "replace")
@@ -340,6 +342,8 @@ def main():
     ap.add_argument("--draws", nargs=2, type=int, metavar=("SEED", "COUNT"))
     ap.add_argument("--run-with", default=os.environ.get("RUN_WITH", ""),
                     help="a command the binary runs under, such as wine")
+    ap.add_argument("--time-scale", type=float, default=float(os.environ.get("WALK_TIME_SCALE", "1")),
+                    help="multiplies every walk's time limit (for a slower way of running the binary)")
     args = ap.parse_args()
 
     if args.draws:
@@ -362,7 +366,7 @@ def main():
     began = time.monotonic()
     with tempfile.TemporaryDirectory() as workdir, \
             concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(run_walk, command, w, workdir): w for w in walks}
+        futures = {pool.submit(run_walk, command, w, workdir, args.time_scale): w for w in walks}
         for fut in concurrent.futures.as_completed(futures):
             w = futures[fut]
             out, err, rc, elapsed = fut.result()
