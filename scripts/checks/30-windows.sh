@@ -23,26 +23,9 @@ cmake --preset windows -S "$root" -DRULEHORROR_TESTS=ON -DCMAKE_FIND_ROOT_PATH="
 cmake --build "$build" -j 2
 exe=$build/rulehorror.exe
 
-# A prefix, a home and a working folder of their own; wineserver first, then
-# wineboot (the other order fails). Everything goes when the check ends.
-tmp=$(mktemp -d)
-export WINEPREFIX=$tmp/prefix WINEDEBUG=-all HOME=$tmp/home XDG_DATA_HOME=$tmp/home/.local/share
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-mkdir -p "$WINEPREFIX" "$HOME"
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
 echo "--- a fresh wine prefix"
-s=$SECONDS
-wineserver -p
-WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
-echo "prefix ready in $((SECONDS - s)) s"
-
-# No sound device but in the sound test: MCI's player is switched off, so
-# every command fails at once and quietly.
-export WINEDLLOVERRIDES="mciqtz32=d"
+source "$root/scripts/wine_prefix.sh"
+tmp=$wine_tmp
 
 echo "--- unit and scene tests under wine"
 (cd "$build" && ctest --output-on-failure)
@@ -58,5 +41,24 @@ RUN_WITH=wine bash "$root/tests/e2e/hostile_output.sh" "$exe"
 echo "--- the game in wine's console (tmux)"
 bash "$root/tests/e2e/windows/wine_console.sh" "$exe"
 
-echo "--- sound through MCI, recorded by ALSA"
-bash "$root/tests/e2e/windows/wine_sound.sh" "$exe" "$root/assets/sounds"
+echo "--- the zip"
+(cd "$build" && rm -f rulehorror-*-win64.zip && cpack -G ZIP >/dev/null)
+zip=$(ls "$build"/rulehorror-*-win64.zip)
+python3 - "$zip" "$tmp/unzipped" <<'PYEOF'
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+names = {i.filename.split("/", 1)[1]: i for i in z.infolist()}
+want = {"rulehorror.exe", "打字.mp3", "你被骗了.mp3", "README.txt"}
+assert set(names) == want, "the zip holds %s" % sorted(names)
+for n in ("打字.mp3", "你被骗了.mp3"):
+    assert names[n].flag_bits & 0x800, "%s lacks the UTF-8 name flag" % n
+z.extractall(sys.argv[2])
+print("ok   %s: %s, Chinese names flagged UTF-8" % (sys.argv[1].rsplit("/", 1)[1], ", ".join(sorted(names))))
+PYEOF
+unpacked=$(ls -d "$tmp"/unzipped/rulehorror-*)
+imports=$(x86_64-w64-mingw32-objdump -p "$unpacked/rulehorror.exe" | sed -n 's/.*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
+[ "$imports" = "KERNEL32.DLL MSVCRT.DLL WINMM.DLL " ] || { echo "FAIL the .exe imports $imports"; exit 1; }
+x86_64-w64-mingw32-objdump -h "$unpacked/rulehorror.exe" | grep -q debug && { echo "FAIL the .exe is not stripped"; exit 1; }
+echo "ok   the .exe is stripped and imports only $imports"
+echo "--- the unpacked game's sound through MCI, recorded by ALSA"
+bash "$root/tests/e2e/windows/wine_sound.sh" "$unpacked/rulehorror.exe" "$unpacked"

@@ -115,11 +115,15 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
     ExitProcess(type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT ? STATUS_CONTROL_C_EXIT : 0);
 }
 
-constexpr DWORD kRawOff = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT | 0x0200;  // and VT input
+// Keys arrive one by one, unechoed, as key events (not as escape sequences:
+// ENABLE_VIRTUAL_TERMINAL_INPUT is 0x0200). Ctrl-C stays the system's, so it
+// ends the game at once, even while text is being typed.
+constexpr DWORD kVtInput = 0x0200;
+constexpr DWORD kRawOff = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | kVtInput;
 constexpr DWORD kLineOn = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
 
 void enterRaw() {
-    if (gSaved.haveIn) SetConsoleMode(gSaved.in, gSaved.inMode & ~kRawOff);
+    if (gSaved.haveIn) SetConsoleMode(gSaved.in, (gSaved.inMode & ~kRawOff) | ENABLE_PROCESSED_INPUT);
 }
 
 bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -241,10 +245,13 @@ void WindowsConsole::setAttr(std::uint16_t attr) {
 
 // ------------------------------------------------------------------ input
 
-void WindowsConsole::armTimer(std::int64_t us) {
+bool WindowsConsole::waitFor(HANDLE h, std::int64_t us) {
+    if (!timer_) return WaitForSingleObject(h, static_cast<DWORD>((us + 999) / 1000)) != WAIT_FAILED;
     LARGE_INTEGER due;
     due.QuadPart = -(us > 0 ? us * 10 : 1);  // relative, in 100 ns
     SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
+    const HANDLE both[2] = {h, timer_};
+    return WaitForMultipleObjects(2, both, FALSE, INFINITE) != WAIT_FAILED;
 }
 
 bool WindowsConsole::fillConsole(std::int64_t deadlineUs, bool limited) {
@@ -266,9 +273,7 @@ bool WindowsConsole::fillConsole(std::int64_t deadlineUs, bool limited) {
         }
         const std::int64_t rest = deadlineUs - nowMicros();
         if (rest <= 0) return false;
-        armTimer(rest);
-        const HANDLE both[2] = {in_, timer_};
-        if (WaitForMultipleObjects(2, both, FALSE, INFINITE) == WAIT_FAILED) throw InputClosed{};
+        if (!waitFor(in_, rest)) throw InputClosed{};
     }
 }
 
@@ -282,9 +287,7 @@ bool WindowsConsole::fillPipe(std::int64_t deadlineUs, bool limited) {
         }
         const std::int64_t rest = deadlineUs - nowMicros();
         if (rest <= 0) return false;
-        armTimer(rest);
-        const HANDLE both[2] = {reader_->ready(), timer_};
-        WaitForMultipleObjects(2, both, FALSE, INFINITE);
+        waitFor(reader_->ready(), rest);
     }
 }
 
@@ -306,7 +309,7 @@ int WindowsConsole::waitKeyMicros(std::int64_t timeoutUs) {
 
 std::string WindowsConsole::readConsoleWord() {
     // Typed text is line input with echo, like any console prompt.
-    if (gSaved.haveIn) SetConsoleMode(in_, (gSaved.inMode | kLineOn) & ~0x0200u);
+    if (gSaved.haveIn) SetConsoleMode(in_, (gSaved.inMode | kLineOn) & ~kVtInput);
     std::string word;
     for (;;) {
         std::size_t i = 0;
@@ -400,7 +403,9 @@ void WindowsConsole::sleepMicros(std::int64_t us) {
         Sleep(static_cast<DWORD>((us + 999) / 1000));
         return;
     }
-    armTimer(us);
+    LARGE_INTEGER due;
+    due.QuadPart = -us * 10;  // relative, in 100 ns
+    SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
     WaitForSingleObject(timer_, INFINITE);
 }
 

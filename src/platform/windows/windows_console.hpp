@@ -53,8 +53,9 @@ private:
     bool fill(std::int64_t timeoutUs);
     bool fillConsole(std::int64_t deadlineUs, bool limited);
     bool fillPipe(std::int64_t deadlineUs, bool limited);
-    // Arms the timer to fire us microseconds from now.
-    void armTimer(std::int64_t us);
+    // Waits until h is signalled or us microseconds have passed; false if
+    // the handle cannot be waited on.
+    bool waitFor(HANDLE h, std::int64_t us);
     std::string readConsoleWord();
     std::string readPipeWord();
 

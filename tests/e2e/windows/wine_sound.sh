@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The typing sound through MCI under wine, recorded by ALSA: the game is
 # started from another folder with the sound files beside the .exe (as a
-# shortcut starts it), speed 1, so the speed prompt types for a few seconds
-# with the sound playing. ALSA's file plugin (in the .asoundrc of a temporary
+# shortcut starts it), speed 1, so the speed prompt and the prologue type for
+# some twenty seconds with the sound playing (the first sound in a fresh wine
+# prefix and home takes seconds to start: GStreamer looks over its plugins). ALSA's file plugin (in the .asoundrc of a temporary
 # HOME, over the null device) records what wine plays: it must hold sound.
 # The same run without the files next to it records only silence and shows
 # the same screens. Wine's own libraries (GStreamer, ALSA's sequencer) talk
@@ -28,8 +29,9 @@ pcm.!default {
   format "raw"
 }
 EOS
-  # Speed 1 and its pause; the menu question then waits until input ends.
-  (cd "$dir/elsewhere" && printf '1 ' | env -u WINEDLLOVERRIDES HOME="$dir/home" \
+  # Speed 1 and its pause, B, the prologue's seven pauses; chapter 1 then
+  # waits until input ends.
+  (cd "$dir/elsewhere" && printf '1 b       ' | env -u WINEDLLOVERRIDES HOME="$dir/home" \
     timeout 120 wine "$dir/game/$(basename "$exe")" >"$dir/out" 2>"$dir/err")
 }
 
