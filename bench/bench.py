@@ -154,7 +154,10 @@ def cmd_cpu(args):
         kind = "pty " if use_pty else "pipe"
         g = Game(args.binary, use_pty=use_pty)
         g.send(TO_NOTE + "b")
-        g.wait_for("F.寻求帮助。")
+        # Wine's console paints a pseudo-terminal a character at a time, with
+        # cursor commands between them: there, wait for the last line's one
+        # character that shows nowhere before it.
+        g.wait_for("助" if RUN_WITH and use_pty else "F.寻求帮助。")
         time.sleep(0.3)  # the line's own delay
         t0, c0 = time.perf_counter(), cpu_ns(g.proc.pid)
         time.sleep(args.seconds)
