@@ -2,6 +2,7 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -403,10 +404,21 @@ void WindowsConsole::sleepMicros(std::int64_t us) {
         Sleep(static_cast<DWORD>((us + 999) / 1000));
         return;
     }
+    // A timer fires late by a share of a millisecond that depends on the
+    // machine (under wine by more than half a millisecond, every time). The
+    // typewriter sleeps two milliseconds per byte at its faster speeds, so
+    // each sleep asks for that much less than it was given, as late as the
+    // sleeps before it came on average; the typewriter's deadlines make up
+    // for a sleep that ends early at the next one.
+    const std::int64_t start = nowMicros();
+    const std::int64_t ask = us - lateUs_;
+    if (ask <= 0) return;
     LARGE_INTEGER due;
-    due.QuadPart = -us * 10;  // relative, in 100 ns
+    due.QuadPart = -ask * 10;  // relative, in 100 ns
     SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
     WaitForSingleObject(timer_, INFINITE);
+    const std::int64_t late = nowMicros() - start - ask;
+    lateUs_ += (std::clamp<std::int64_t>(late, 0, 2000) - lateUs_) / 8;
 }
 
 std::int64_t WindowsConsole::calendarTime() { return static_cast<std::int64_t>(std::time(nullptr)); }

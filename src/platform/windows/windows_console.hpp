@@ -68,6 +68,7 @@ private:
     bool outConsole_ = false;
     unsigned pipeCodePage_ = CP_UTF8;  // what goes through a pipe
     std::int64_t qpcFreq_ = 1;
+    std::int64_t lateUs_ = 0;  // how late the timer fires, on average
     std::deque<int> keys_;   // keys read, not yet taken
     KeyDecoder decoder_;
     std::string pending_;    // the start of a character whose rest is still to come
