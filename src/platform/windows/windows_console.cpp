@@ -248,11 +248,29 @@ void WindowsConsole::setAttr(std::uint16_t attr) {
 
 bool WindowsConsole::waitFor(HANDLE h, std::int64_t us) {
     if (!timer_) return WaitForSingleObject(h, static_cast<DWORD>((us + 999) / 1000)) != WAIT_FAILED;
+    // The timer fires late (see sleepMicros): it is asked for that much less,
+    // and the last fraction of a millisecond before a deadline is waited out
+    // by looking at the handle without blocking, so the duel's killing line
+    // comes on time. That costs at most the timer's lateness once per
+    // deadline; a wait without a deadline blocks in full.
+    const std::int64_t ask = us - lateUs_;
+    if (ask <= 0) {
+        const DWORD r = WaitForSingleObject(h, 0);
+        if (r == WAIT_TIMEOUT) SwitchToThread();
+        return r != WAIT_FAILED;
+    }
+    const std::int64_t start = nowMicros();
     LARGE_INTEGER due;
-    due.QuadPart = -(us > 0 ? us * 10 : 1);  // relative, in 100 ns
+    due.QuadPart = -ask * 10;  // relative, in 100 ns
     SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
     const HANDLE both[2] = {h, timer_};
-    return WaitForMultipleObjects(2, both, FALSE, INFINITE) != WAIT_FAILED;
+    const DWORD r = WaitForMultipleObjects(2, both, FALSE, INFINITE);
+    if (r == WAIT_OBJECT_0 + 1) noteLateness(nowMicros() - start - ask);
+    return r != WAIT_FAILED;
+}
+
+void WindowsConsole::noteLateness(std::int64_t late) {
+    lateUs_ += (std::clamp<std::int64_t>(late, 0, 2000) - lateUs_) / 8;
 }
 
 bool WindowsConsole::fillConsole(std::int64_t deadlineUs, bool limited) {
@@ -408,8 +426,8 @@ void WindowsConsole::sleepMicros(std::int64_t us) {
     // machine (under wine by more than half a millisecond, every time). The
     // typewriter sleeps two milliseconds per byte at its faster speeds, so
     // each sleep asks for that much less than it was given, as late as the
-    // sleeps before it came on average; the typewriter's deadlines make up
-    // for a sleep that ends early at the next one.
+    // timer came on average; the typewriter's deadlines make up for a sleep
+    // that ends early at the next one.
     const std::int64_t start = nowMicros();
     const std::int64_t ask = us - lateUs_;
     if (ask <= 0) return;
@@ -417,8 +435,7 @@ void WindowsConsole::sleepMicros(std::int64_t us) {
     due.QuadPart = -ask * 10;  // relative, in 100 ns
     SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
     WaitForSingleObject(timer_, INFINITE);
-    const std::int64_t late = nowMicros() - start - ask;
-    lateUs_ += (std::clamp<std::int64_t>(late, 0, 2000) - lateUs_) / 8;
+    noteLateness(nowMicros() - start - ask);
 }
 
 std::int64_t WindowsConsole::calendarTime() { return static_cast<std::int64_t>(std::time(nullptr)); }

@@ -56,6 +56,8 @@ private:
     // Waits until h is signalled or us microseconds have passed; false if
     // the handle cannot be waited on.
     bool waitFor(HANDLE h, std::int64_t us);
+    // Keeps the running average of how late the timer fires.
+    void noteLateness(std::int64_t late);
     std::string readConsoleWord();
     std::string readPipeWord();
 
