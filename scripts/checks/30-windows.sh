@@ -33,6 +33,10 @@ echo "--- unit and scene tests under wine"
 echo "--- every ending and achievement through pipes"
 python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with wine --time-scale 3
 
+echo "--- the typical play on a Chinese system (ANSI code page 936): GBK in and out through pipes"
+LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with wine \
+  --time-scale 3 --encoding gbk --only typical_play
+
 echo "--- hostile input and output"
 export SOURCE_DIR=$root
 RUN_WITH=wine bash "$root/tests/e2e/hostile_input.sh" "$exe"

@@ -28,6 +28,7 @@ Starts:
 Usage: walk_endings.py BINARY [--jobs N] [--only NAME...] [--show NAME]
                         [--run-with "COMMAND ..."]   (e.g. "wine": runs COMMAND ... BINARY)
                         [--time-scale F]             (every walk's time limit times F)
+                        [--encoding gbk]             (what the binary reads and writes; utf-8)
        walk_endings.py --draws SEED COUNT   (the draws after loading SEED)
 """
 
@@ -232,8 +233,8 @@ class Walk:
         self.lines = [l.strip() for l in lines.split("|") if l.strip() and l.strip() != "-"]
         self.timeout = int(timeout)
 
-    def input_bytes(self):
-        return (start_keys(self.start) + expand(self.keys) + RESTART_TO_LISTS).encode("utf-8")
+    def input_bytes(self, encoding="utf-8"):
+        return (start_keys(self.start) + expand(self.keys) + RESTART_TO_LISTS).encode(encoding)
 
 
 def load_table(path):
@@ -313,8 +314,8 @@ def check(walk, rc, out, err):
     return problems
 
 
-def run_walk(command, walk, workdir, scale):
-    data = walk.input_bytes()
+def run_walk(command, walk, workdir, scale, encoding):
+    data = walk.input_bytes(encoding)
     limit = walk.timeout * scale
     started = time.monotonic()
     proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -327,7 +328,7 @@ def run_walk(command, walk, workdir, scale):
         out, err = proc.communicate()
         rc = "timeout after %d s" % limit
     elapsed = time.monotonic() - started
-    out = out.decode("utf-8", "replace")
+    out = out.decode(encoding, "replace")
     err = err.decode("utf-8", "replace")
     return out, err, rc, elapsed
 
@@ -342,6 +343,7 @@ def main():
     ap.add_argument("--draws", nargs=2, type=int, metavar=("SEED", "COUNT"))
     ap.add_argument("--run-with", default=os.environ.get("RUN_WITH", ""),
                     help="a command the binary runs under, such as wine")
+    ap.add_argument("--encoding", default="utf-8", help="what the binary reads and writes (gbk for a GBK system)")
     ap.add_argument("--time-scale", type=float, default=float(os.environ.get("WALK_TIME_SCALE", "1")),
                     help="multiplies every walk's time limit (for a slower way of running the binary)")
     args = ap.parse_args()
@@ -366,7 +368,7 @@ def main():
     began = time.monotonic()
     with tempfile.TemporaryDirectory() as workdir, \
             concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(run_walk, command, w, workdir, args.time_scale): w for w in walks}
+        futures = {pool.submit(run_walk, command, w, workdir, args.time_scale, args.encoding): w for w in walks}
         for fut in concurrent.futures.as_completed(futures):
             w = futures[fut]
             out, err, rc, elapsed = fut.result()
