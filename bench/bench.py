@@ -17,13 +17,16 @@
       From exec to the first byte of the speed prompt, against a program that
       writes the same bytes and nothing else.
 
-Each prints its figures; bench/README.md says what they mean.
+Each prints its figures; bench/README.md says what they mean. --run-with
+COMMAND (before the benchmark's name) runs the binary under a command such as
+wine; the spinning program is then left out (SPIN_BINARY "-").
 """
 
 import argparse
 import concurrent.futures
 import os
 import pty
+import shlex
 import statistics
 import subprocess
 import sys
@@ -41,6 +44,7 @@ ATTACKS = "WADDSWWWSDSAWSAADWAA"
 TIMES = [2.0, 3.5, 5.0, 7.0, 8.0, 9.5, 11.0, 14.0, 16.0, 18.0,
          20.0, 23.0, 26.0, 30.0, 32.0, 34.0, 40.0, 45.0, 48.0, 55.0]
 BLOCK = {"W": "S", "S": "W", "A": "D", "D": "A"}
+RUN_WITH = []  # a command the binary runs under (wine for the Windows edition)
 
 
 def cpu_ns(pid):
@@ -62,12 +66,12 @@ class Game:
         self.cwd = cwd or tempfile.mkdtemp()
         if use_pty:
             master, slave = pty.openpty()
-            self.proc = subprocess.Popen([binary], stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
+            self.proc = subprocess.Popen(RUN_WITH + [binary], stdin=slave, stdout=slave, stderr=subprocess.DEVNULL,
                                          cwd=self.cwd, close_fds=True)
             os.close(slave)
             self.wfd = self.rfd = master
         else:
-            self.proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            self.proc = subprocess.Popen(RUN_WITH + [binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                          stderr=subprocess.DEVNULL, cwd=self.cwd)
             self.wfd = self.proc.stdin.fileno()
             self.rfd = self.proc.stdout.fileno()
@@ -150,16 +154,20 @@ def cmd_cpu(args):
         kind = "pty " if use_pty else "pipe"
         g = Game(args.binary, use_pty=use_pty)
         g.send(TO_NOTE + "b")
-        g.wait_for("F.寻求帮助。")
+        # Wine's console paints a pseudo-terminal a character at a time, with
+        # cursor commands between them: there, wait for the last line's one
+        # character that shows nowhere before it.
+        g.wait_for("助" if RUN_WITH and use_pty else "F.寻求帮助。")
         time.sleep(0.3)  # the line's own delay
         t0, c0 = time.perf_counter(), cpu_ns(g.proc.pid)
         time.sleep(args.seconds)
         t1, c1 = time.perf_counter(), cpu_ns(g.proc.pid)
         g.close()
         game = (c1 - c0) / 1e9 / (t1 - t0)
-        spin = spin_cpu(args.spin, args.seconds, use_pty)
-        print("cpu %s: game waiting %.1f s at a choice: %.4f%% of a core (%.2f ms); spinning key test: %.1f%%"
-              % (kind, t1 - t0, 100 * game, (c1 - c0) / 1e6, 100 * spin), flush=True)
+        spin = "" if args.spin.endswith("-") else "; spinning key test: %.1f%%" % (
+            100 * spin_cpu(args.spin, args.seconds, use_pty))
+        print("cpu %s: game waiting %.1f s at a choice: %.4f%% of a core (%.2f ms)%s"
+              % (kind, t1 - t0, 100 * game, (c1 - c0) / 1e6, spin), flush=True)
 
 
 def to_duel(binary):
@@ -314,6 +322,7 @@ def cmd_startup(args):
 
 def main():
     ap = argparse.ArgumentParser()
+    ap.add_argument("--run-with", default="", help="a command the binary runs under, such as wine")
     sub = ap.add_subparsers(dest="what", required=True)
     a = sub.add_parser("cpu")
     a.add_argument("binary")
@@ -331,6 +340,7 @@ def main():
     a.add_argument("--runs", type=int, default=200)
     args = ap.parse_args()
     args.binary = os.path.abspath(args.binary)
+    RUN_WITH[:] = shlex.split(args.run_with)
     for name in ("spin", "baseline"):
         if hasattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))

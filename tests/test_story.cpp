@@ -99,7 +99,9 @@ TEST(Endings, RecordTheirFlagAndOfferTheRightKeys) {
         h.st.bs = 200;
         h.p.keys("c");  // C where not offered does nothing; where offered it leads on
         // The scene either hands back where C leads or waits on until the
-        // keys run out. The result comes out of the lambda on both paths:
+        // keys run out. The result comes out of the lambda on both paths
+        // (and never through a half-written result where Scene is returned
+        // through memory, as on Windows x64):
         // GCC 12 at -O1 and above drops the store of a local's first value
         // when a call that throws is assigned to it next, and the local
         // then keeps the previous case's scene after the catch.

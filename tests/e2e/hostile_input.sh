@@ -14,12 +14,16 @@
 #    typing (up to two and a half under ASan), which proves nothing more. The
 #    game's generator is seeded from the clock, so each run takes its own
 #    way: a failure prints the stream's seed and the last screen.
+#
+# RUN_WITH names a command the binary runs under (RUN_WITH=wine for the
+# Windows edition).
 set -u
 bin=$1
 exec python3 - "$bin" <<'PYEOF'
-import concurrent.futures, os, random, subprocess, sys, tempfile, threading, time
+import concurrent.futures, os, random, shlex, subprocess, sys, tempfile, threading, time
 
 binary = os.path.abspath(sys.argv[1])
+command = shlex.split(os.environ.get("RUN_WITH", "")) + [binary]
 MB = 1024 * 1024
 SIZE = 10 * MB
 work = tempfile.mkdtemp()
@@ -31,7 +35,7 @@ failed = []
 
 def run(name, data, limit):
     started = time.monotonic()
-    p = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    p = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE, cwd=work)
     result = {}
 

@@ -28,6 +28,9 @@ Starts:
               chapter 2 from the menu (G, 2): the walk begins at its title.
 
 Usage: walk_endings.py BINARY [--jobs N] [--only NAME...] [--show NAME]
+                        [--run-with "COMMAND ..."]   (e.g. "wine": runs COMMAND ... BINARY)
+                        [--time-scale F]             (every walk's time limit times F)
+                        [--encoding gbk]             (what the binary reads and writes; utf-8)
        walk_endings.py --draws SEED COUNT   (the draws after loading SEED)
 """
 
@@ -35,6 +38,7 @@ import argparse
 import concurrent.futures
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -231,8 +235,8 @@ class Walk:
         self.lines = [l.strip() for l in lines.split("|") if l.strip() and l.strip() != "-"]
         self.timeout = int(timeout)
 
-    def input_bytes(self):
-        return (start_keys(self.start) + expand(self.keys) + RESTART_TO_LISTS).encode("utf-8")
+    def input_bytes(self, encoding="utf-8"):
+        return (start_keys(self.start) + expand(self.keys) + RESTART_TO_LISTS).encode(encoding)
 
 
 def load_table(path):
@@ -333,10 +337,10 @@ def check(walk, rc, out, err):
     return problems
 
 
-def run_game(binary, data, stdin, timeout):
+def run_game(command, data, stdin, timeout, encoding):
     """One run of the binary with its own collection folder."""
     env = dict(os.environ, XDG_DATA_HOME=data)
-    proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, cwd=os.path.dirname(data), env=env)
     try:
         out, err = proc.communicate(stdin, timeout=timeout)
@@ -345,19 +349,20 @@ def run_game(binary, data, stdin, timeout):
         proc.kill()
         out, err = proc.communicate()
         rc = "timeout after %d s" % timeout
-    return out.decode("utf-8", "replace"), err.decode("utf-8", "replace"), rc
+    return out.decode(encoding, "replace"), err.decode("utf-8", "replace"), rc
 
 
-def run_walk(binary, walk, workdir):
+def run_walk(command, walk, workdir, scale, encoding):
     # Each walk starts from an empty collection of its own: the lists at its
     # end must show what this walk reached and nothing else.
     data = tempfile.mkdtemp(dir=workdir)
     started = time.monotonic()
-    out, err, rc = run_game(binary, data, walk.input_bytes(), walk.timeout)
+    out, err, rc = run_game(command, data, walk.input_bytes(encoding), walk.timeout * scale, encoding)
     elapsed = time.monotonic() - started
     # Then the game is started again on the same folder and shows its lists.
-    again = run_game(binary, data, ("0 a" + "a " + "b ").encode("utf-8"), 60)
+    again = run_game(command, data, ("0 a" + "a " + "b ").encode(encoding), 60 * scale, encoding)
     return out, err, rc, elapsed, again
+
 
 def main():
     ap = argparse.ArgumentParser()
@@ -367,6 +372,11 @@ def main():
     ap.add_argument("--only", nargs="*")
     ap.add_argument("--show", help="print the whole output of one walk")
     ap.add_argument("--draws", nargs=2, type=int, metavar=("SEED", "COUNT"))
+    ap.add_argument("--run-with", default=os.environ.get("RUN_WITH", ""),
+                    help="a command the binary runs under, such as wine")
+    ap.add_argument("--encoding", default="utf-8", help="what the binary reads and writes (gbk for a GBK system)")
+    ap.add_argument("--time-scale", type=float, default=float(os.environ.get("WALK_TIME_SCALE", "1")),
+                    help="multiplies every walk's time limit (for a slower way of running the binary)")
     args = ap.parse_args()
 
     if args.draws:
@@ -382,14 +392,14 @@ def main():
     if not walks:
         print("no walk selected")
         return 1
-    binary = os.path.abspath(args.binary)
+    command = shlex.split(args.run_with) + [os.path.abspath(args.binary)]
     # The longest walks (the duel runs on the real clock) go first.
     walks.sort(key=lambda w: -w.timeout)
     failed = 0
     began = time.monotonic()
     with tempfile.TemporaryDirectory() as workdir, \
             concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(run_walk, binary, w, workdir): w for w in walks}
+        futures = {pool.submit(run_walk, command, w, workdir, args.time_scale, args.encoding): w for w in walks}
         for fut in concurrent.futures.as_completed(futures):
             w = futures[fut]
             out, err, rc, elapsed, again = fut.result()

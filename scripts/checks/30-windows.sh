@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The Windows edition: cross-built with mingw-w64 (warnings as errors), then
+# proven under wine in a fresh prefix of its own: the unit tests, every
+# walkthrough through pipes, the hostile input and output tests, the game in
+# wine's console inside tmux, one sound test, and the zip.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$root/build-windows
+gtest=$build/googletest
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+# GoogleTest, cross-built once from Debian's sources.
+if [ ! -f "$gtest/lib/libgtest.a" ]; then
+  echo "--- cross-building GoogleTest"
+  cmake -S /usr/src/googletest -B "$build/googletest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
+  cmake --build "$build/googletest-build" -j 2 >/dev/null
+  cmake --install "$build/googletest-build" >/dev/null
+fi
+
+echo "--- building the game and its tests"
+cmake --preset windows -S "$root" -DRULEHORROR_TESTS=ON -DCMAKE_FIND_ROOT_PATH="$gtest" >/dev/null
+cmake --build "$build" -j 2
+exe=$build/rulehorror.exe
+
+echo "--- a fresh wine prefix"
+source "$root/scripts/wine_prefix.sh"
+tmp=$wine_tmp
+
+echo "--- unit and scene tests under wine"
+(cd "$build" && ctest --output-on-failure)
+
+# Each walk keeps its collection in a folder of its own, the game's %APPDATA%.
+run_walk_game="bash $root/tests/e2e/windows/wine_run.sh"
+echo "--- every ending and achievement through pipes"
+python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" --time-scale 3
+
+echo "--- the typical play on a Chinese system (ANSI code page 936): GBK in and out through pipes"
+LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" \
+  --time-scale 3 --encoding gbk --only typical_play
+
+echo "--- hostile input and output"
+export SOURCE_DIR=$root
+RUN_WITH=wine bash "$root/tests/e2e/hostile_input.sh" "$exe"
+RUN_WITH=wine bash "$root/tests/e2e/hostile_output.sh" "$exe"
+
+echo "--- the command line"
+out=$(wine "$exe" --version </dev/null)
+[[ "$out" =~ ^rulehorror\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "FAIL --version printed: $out"; exit 1; }
+wine "$exe" --help </dev/null | grep -q -- '--no-save' || { echo "FAIL --help names no --no-save"; exit 1; }
+rc=0; wine "$exe" --bogus </dev/null >"$tmp/cl.out" 2>"$tmp/cl.err" || rc=$?
+{ [ "$rc" = 2 ] && [ ! -s "$tmp/cl.out" ] && grep -q '用法' "$tmp/cl.err"; } ||
+  { echo "FAIL --bogus: exit $rc, the usage not alone on stderr"; exit 1; }
+# END 1 reached with --no-save keeps nothing; without it, the collection is kept.
+prologue="0 b$(printf '%8s' '')"
+for save in --no-save ""; do
+  rm -rf "$tmp/appdata"
+  # shellcheck disable=SC2086
+  printf '%saa' "$prologue" | XDG_DATA_HOME=$tmp/appdata $run_walk_game "$exe" $save >"$tmp/cl.out"
+  grep -q 'END 1' "$tmp/cl.out" || { echo "FAIL ${save:-plain}: END 1 not reached"; exit 1; }
+  kept=no; [ -f "$tmp/appdata/rulehorror/collection.txt" ] && kept=yes
+  [ "$kept" = "$([ -n "$save" ] && echo no || echo yes)" ] || { echo "FAIL ${save:-plain}: collection kept: $kept"; exit 1; }
+done
+echo "ok   --version, --help, a wrong option (exit 2), --no-save keeps nothing"
+
+echo "--- the game in wine's console (tmux)"
+bash "$root/tests/e2e/windows/wine_console.sh" "$exe"
+
+echo "--- the zip"
+(cd "$build" && rm -f rulehorror-*-win64.zip && cpack -G ZIP >/dev/null)
+zip=$(ls "$build"/rulehorror-*-win64.zip)
+python3 - "$zip" "$tmp/unzipped" <<'PYEOF'
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+names = {i.filename.split("/", 1)[1]: i for i in z.infolist()}
+want = {"rulehorror.exe", "打字.mp3", "你被骗了.mp3", "README.txt"}
+assert set(names) == want, "the zip holds %s" % sorted(names)
+for n in ("打字.mp3", "你被骗了.mp3"):
+    assert names[n].flag_bits & 0x800, "%s lacks the UTF-8 name flag" % n
+z.extractall(sys.argv[2])
+print("ok   %s: %s, Chinese names flagged UTF-8" % (sys.argv[1].rsplit("/", 1)[1], ", ".join(sorted(names))))
+PYEOF
+unpacked=$(ls -d "$tmp"/unzipped/rulehorror-*)
+imports=$(x86_64-w64-mingw32-objdump -p "$unpacked/rulehorror.exe" | sed -n 's/.*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
+[ "$imports" = "KERNEL32.DLL MSVCRT.DLL WINMM.DLL " ] || { echo "FAIL the .exe imports $imports"; exit 1; }
+x86_64-w64-mingw32-objdump -h "$unpacked/rulehorror.exe" | grep -q debug && { echo "FAIL the .exe is not stripped"; exit 1; }
+echo "ok   the .exe is stripped and imports only $imports"
+echo "--- the unpacked game's sound through MCI, recorded by ALSA"
+bash "$root/tests/e2e/windows/wine_sound.sh" "$unpacked/rulehorror.exe" "$unpacked"

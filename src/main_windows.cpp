@@ -1,0 +1,57 @@
+// rulehorror for the Windows console.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/options.hpp"
+#include "platform/windows/win_text.hpp"
+#include "platform/windows/windows_console.hpp"
+#include "story/story.hpp"
+
+namespace {
+
+// Writes a UTF-8 text to a standard handle as the game's own texts go out:
+// UTF-16 on a console, the ANSI code page's bytes when that is GBK, else UTF-8.
+void print(DWORD which, const std::string& utf8) {
+    HANDLE h = GetStdHandle(which);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
+    DWORD mode = 0, done = 0;
+    if (GetConsoleMode(h, &mode)) {
+        const std::wstring wide = utf8ToWide(utf8);
+        WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
+        return;
+    }
+    const std::string bytes = GetACP() == 936 ? utf8ToCodePage(utf8, 936) : utf8;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine cl = parseCommandLine(argc, argv);
+    switch (cl.action) {
+    case CommandLine::Help:
+        print(STD_OUTPUT_HANDLE, usageText());
+        return 0;
+    case CommandLine::Version:
+        print(STD_OUTPUT_HANDLE, versionText());
+        return 0;
+    case CommandLine::Misuse:
+        print(STD_ERROR_HANDLE, cl.error + usageText());
+        return kMisuseStatus;
+    case CommandLine::Play:
+        break;
+    }
+    // --mute: no sound at all; --no-save: the collection is neither read nor written.
+    WindowsConsole console(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer(), !cl.options.noSave);
+    auto game = std::make_unique<Game>(console);
+    try {
+        runScenes(*game, {gameMain});
+    } catch (const InputClosed&) {
+        // The player's input has ended: so has the game.
+    } catch (const OutputClosed&) {
+        // Nobody is reading any more.
+    }
+    return 0;
+}
