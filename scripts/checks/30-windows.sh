@@ -31,7 +31,7 @@ echo "--- unit and scene tests under wine"
 (cd "$build" && ctest --output-on-failure)
 
 # Each walk keeps its collection in a folder of its own, the game's %APPDATA%.
-run_walk_game="bash $root/tests/e2e/windows/wine_run.sh"
+run_walk_game="sh $root/tests/e2e/windows/wine_run.sh"
 echo "--- every ending and achievement through pipes"
 python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" --time-scale 3
 

@@ -66,9 +66,10 @@ shows "主菜单" || fail "the menu is not shown"
 # Load: the save code shows as it is typed, before Enter.
 keys c
 wait_for "请输入您的存档文件。"
-keys -l "Xy12zw"
-wait_for "Xy12zw"
+keys -l "Xy12zw abc"
+wait_for "Xy12zw abc"
 keys Enter
+wait_for "这不是有效的存档，什么都没有改变。"
 wait_for "请按任意键继续. . ."
 keys Space
 wait_for "如果觉得好玩就关注ketterby吧！"
