@@ -36,12 +36,12 @@ tar_dir() {
 # --- Linux: the Debian package and a tarball of the installed tree.
 release_linux() {
   echo "==> Linux edition"
-  rm -rf build-release
-  bash scripts/package-linux.sh build-release DEB >/dev/null
-  cp build-release/rulehorror_"${version}"_*.deb dist/
-  rm -rf build-release/stage
-  cmake --install build-release --prefix build-release/stage --strip >/dev/null
-  tar_dir build-release/stage "rulehorror-$version-linux-$(uname -m)"
+  rm -rf build-dist
+  bash scripts/package-linux.sh build-dist DEB >/dev/null
+  cp build-dist/rulehorror_"${version}"_*.deb dist/
+  rm -rf build-dist/stage
+  cmake --install build-dist --prefix build-dist/stage --strip >/dev/null
+  tar_dir build-dist/stage "rulehorror-$version-linux-$(uname -m)"
 }
 
 # --- Windows: the console edition cross-built with mingw-w64, as a zip.

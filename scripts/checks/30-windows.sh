@@ -36,7 +36,9 @@ echo "--- every ending and achievement through pipes"
 python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" --time-scale 3
 
 echo "--- the typical play on a Chinese system (ANSI code page 936): GBK in and out through pipes"
-LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" \
+# (Debian's python3, not a shell wrapper of one: a shell warns of the locale,
+# which this machine need not have; wine takes the code page from its name.)
+LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 /usr/bin/python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" \
   --time-scale 3 --encoding gbk --only typical_play
 
 echo "--- hostile input and output"
