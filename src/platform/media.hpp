@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class MediaPlayer {
@@ -18,3 +19,15 @@ std::unique_ptr<MediaPlayer> makeMediaPlayer();
 // A player that drops every command: no sound, and no audio library is ever
 // loaded (the --mute of the command line).
 std::unique_ptr<MediaPlayer> makeSilentMediaPlayer();
+
+// One media command taken apart: "play <file> [repeat]", "pause <file>",
+// "resume <file>", "close <file>". The views point into the command's text.
+struct MediaCommand {
+    std::string_view verb;
+    std::string_view file;
+    bool repeat = false;
+};
+
+// Takes a command apart; nothing for text of any other shape (a player
+// ignores it). The verb is not checked against the four: that is the player's.
+std::optional<MediaCommand> parseMediaCommand(std::string_view text);

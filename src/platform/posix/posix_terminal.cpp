@@ -16,6 +16,7 @@
 #include <exception>
 #include <iterator>
 
+#include "platform/ansi.hpp"
 #include "platform/posix/key_decoder.hpp"
 
 namespace {
@@ -319,11 +320,7 @@ void PosixTerminal::pause() {
 
 void PosixTerminal::setAttr(std::uint16_t attr) {
     if (!colours_) return;
-    if ((attr & 0x0F) == 7) return writeRaw("\x1b[0m");
-    // Console bits blue 1, green 2, red 4 map onto ANSI's red 1, green 2, blue 4.
-    const int ansi = ((attr & 4) ? 1 : 0) | ((attr & 2) ? 2 : 0) | ((attr & 1) ? 4 : 0);
-    const int base = (attr & 8) ? 90 : 30;
-    writeRaw("\x1b[0;" + std::to_string(base + ansi) + "m");
+    writeRaw(ansiForAttr(attr));
 }
 
 bool PosixTerminal::fill(std::int64_t timeoutUs) {

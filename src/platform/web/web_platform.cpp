@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ansi.hpp"
+
 // The page's side of each call is the object the page hands the module as
 // Module.rh (web/page.js).
 namespace {
@@ -112,11 +114,7 @@ void WebPlatform::pause() {
 }
 
 void WebPlatform::setAttr(std::uint16_t attr) {
-    if ((attr & 0x0F) == 7) return write("\x1b[0m");
-    // Console bits blue 1, green 2, red 4 map onto ANSI's red 1, green 2, blue 4.
-    const int ansi = ((attr & 4) ? 1 : 0) | ((attr & 2) ? 2 : 0) | ((attr & 1) ? 4 : 0);
-    const int base = (attr & 8) ? 90 : 30;
-    write("\x1b[0;" + std::to_string(base + ansi) + "m");
+    write(ansiForAttr(attr));
 }
 
 int WebPlatform::waitKey(std::int64_t timeoutMs) { return waitKeyMicros(timeoutMs < 0 ? -1 : timeoutMs * 1000); }

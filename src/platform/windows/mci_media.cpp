@@ -115,17 +115,9 @@ private:
     // "play <file> [repeat]", "pause <file>", "resume <file>", "close <file>";
     // anything else is ignored.
     void execute(std::string_view text) {
-        const auto sp = text.find(' ');
-        if (sp == std::string_view::npos) return;
-        const std::string_view verb = text.substr(0, sp);
-        std::string_view file = text.substr(sp + 1);
-        bool repeat = false;
-        if (const auto sp2 = file.find(' '); sp2 != std::string_view::npos) {
-            if (verb != "play" || file.substr(sp2 + 1) != "repeat") return;
-            file = file.substr(0, sp2);
-            repeat = true;
-        }
-        if (file.empty()) return;
+        const std::optional<MediaCommand> cmd = parseMediaCommand(text);
+        if (!cmd) return;
+        const auto [verb, file, repeat] = *cmd;
         auto [it, added] = sounds_.try_emplace(std::string(file));
         Sound& s = it->second;
         if (added) s.alias = L"rulehorror" + std::to_wstring(sounds_.size());

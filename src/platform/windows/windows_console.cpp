@@ -96,8 +96,11 @@ struct SavedConsole {
 };
 SavedConsole gSaved;
 
+// Back to the console as the game found it, keys typed but not read thrown
+// away so that they do not reach the command line of the shell it returns to.
 void restoreConsole() {
     if (gSaved.haveIn) {
+        FlushConsoleInputBuffer(gSaved.in);
         SetConsoleMode(gSaved.in, gSaved.inMode);
         SetConsoleCP(gSaved.inCodePage);
     }
