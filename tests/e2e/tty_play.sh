@@ -9,28 +9,10 @@ bin=$(realpath "$1")
 tmp=$(mktemp -d)
 export XDG_DATA_HOME="$tmp/data"  # the game keeps its collection here, not in the player's
 sock=rulehorror-tty-play-$$
-tm() { LC_ALL=C.UTF-8 tmux -L "$sock" -f "$tmp/tmux.conf" "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"; rm -rf "$tmp"' EXIT
-printf 'set -g remain-on-exit on\n' >"$tmp/tmux.conf"
+tmux_conf=$tmp/tmux.conf
+source "$(dirname "$0")/lib/tmux_game.sh"
+printf 'set -g remain-on-exit on\n' >"$tmux_conf"
 export LSAN_OPTIONS="suppressions=$SOURCE_DIR/tests/lsan/audio.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-screen() { tm capture-pane -p -t game "$@"; }
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen:" >&2
-  screen >&2 || true
-  exit 1
-}
-# Waits until the screen shows the text (fixed string), at most 20 s.
-wait_for() {
-  for _ in $(seq 400); do
-    shows "$1" && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for: $1"
-}
-keys() { tm send-keys -t game "$@"; }
-shows() { local s; s=$(screen); grep -qF -- "$1" <<<"$s"; }
 
 tm new-session -d -s game -x 200 -y 50 -c "$SOURCE_DIR/assets/sounds" \
   -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e SDL_AUDIODRIVER=dummy -e XDG_DATA_HOME="$tmp" \

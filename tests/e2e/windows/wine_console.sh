@@ -8,27 +8,8 @@ set -euo pipefail
 exe=$(realpath "$1")
 tmp=$(mktemp -d)
 sock=rulehorror-wine-console-$$
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"; rm -rf "$tmp"' EXIT
-
-screen() { tm capture-pane -p -t game "$@"; }
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen:" >&2
-  screen >&2 || true
-  exit 1
-}
-shows() { local s; s=$(screen); grep -qF -- "$1" <<<"$s"; }
-# Waits until the screen shows the text (a fixed string), at most 60 s: wine
-# starts slowly on a busy machine.
-wait_for() {
-  for _ in $(seq 600); do
-    shows "$1" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
-keys() { tm send-keys -t game "$@"; }
+wait_seconds=60  # wine starts slowly on a busy machine
+source "$(dirname "$0")/../lib/tmux_game.sh"
 
 cat >"$tmp/run.sh" <<EOS
 stty -a >"$tmp/stty.before"
