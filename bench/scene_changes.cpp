@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/scene.hpp"
-#include "script_platform.hpp"
+#include "platform/script/script_platform.hpp"
 #include "story/story.hpp"
 
 namespace {

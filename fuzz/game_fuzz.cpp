@@ -32,7 +32,7 @@
 #include <string_view>
 
 #include "core/scene.hpp"
-#include "script_platform.hpp"
+#include "platform/script/script_platform.hpp"
 #include "story/story.hpp"
 
 namespace {

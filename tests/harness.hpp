@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/scene.hpp"
-#include "script_platform.hpp"
+#include "platform/script/script_platform.hpp"
 
 enum class RunEnd { Exited, InputEnded };
 

@@ -25,8 +25,15 @@ public:
     int looks = 0;
     std::vector<int> looksAtPause;  // `looks` as each pause began
 
+    // The pause (its prompt and the line end after its key) is left out of `shown`.
     void write(std::string_view t) override {
-        if (!inPause_) {
+        if (t == kPausePrompt) {
+            looksAtPause.push_back(looks);
+            inPause_ = true;
+        } else if (inPause_ && t == "\n") {
+            inPause_ = false;
+            newEntry_ = true;
+        } else if (!inPause_) {
             if (!shown.empty() && shown.back().first == clock && !newEntry_)
                 shown.back().second += t;
             else
@@ -40,21 +47,13 @@ public:
         newEntry_ = false;
         ScriptPlatform::clear();
     }
-    // The pause prompt is left out of `shown`.
-    void pause() override {
-        looksAtPause.push_back(looks);
-        inPause_ = true;
-        ScriptPlatform::pause();
-        inPause_ = false;
-        newEntry_ = true;
-    }
     int waitKey(std::int64_t timeoutMs) override {
         spin();
         return ScriptPlatform::waitKey(timeoutMs);
     }
-    std::int64_t now() override {
+    std::int64_t nowMicros() override {
         spin();
-        return ScriptPlatform::now();
+        return ScriptPlatform::nowMicros();
     }
 
 private:

@@ -99,7 +99,7 @@ std::string throughPipe(std::string_view input, std::string_view ops) {
             try {
                 if (op == 'w') got += t.readWord() + "|";
                 if (op == 'd') t.discardLine();
-                if (op == 'k') got += keyName(t.waitKey(-1)) + "|";
+                if (op == 'k') got += keyName(t.waitKeyMicros(-1)) + "|";
             } catch (const InputClosed&) {
                 got += "<closed>|";
             }
@@ -166,24 +166,24 @@ TEST(TerminalPty, KeysSplitOverASlowLinkChooseNothing) {
         // ESC, then a short wait that ends first: nothing is a key yet, and
         // the ESC waits for the rest.
         put(p.master, "\x1b");
-        got.push_back(keyName(t.waitKey(50)));
+        got.push_back(keyName(t.waitKeyMicros(50000)));
         put(p.master, "[Ab");
-        got.push_back(keyName(t.waitKey(-1)));
-        got.push_back(keyName(t.waitKey(-1)));
+        got.push_back(keyName(t.waitKeyMicros(-1)));
+        got.push_back(keyName(t.waitKeyMicros(-1)));
         // ESC and its rest 200 ms apart: one key.
         put(p.master, "\x1b");
         std::thread w = later(p.master, "[B");
-        got.push_back(keyName(t.waitKey(-1)));
+        got.push_back(keyName(t.waitKeyMicros(-1)));
         w.join();
         // An X10 mouse click at column 33 (A), then a real a.
         put(p.master, "\x1b[M AAa");
-        got.push_back(keyName(t.waitKey(-1)));
-        got.push_back(keyName(t.waitKey(-1)));
+        got.push_back(keyName(t.waitKeyMicros(-1)));
+        got.push_back(keyName(t.waitKeyMicros(-1)));
         // A lone ESC is one key once the wait for its rest is over.
         put(p.master, "\x1b");
-        got.push_back(keyName(t.waitKey(-1)));
+        got.push_back(keyName(t.waitKeyMicros(-1)));
         put(p.master, "c");
-        got.push_back(keyName(t.waitKey(-1)));
+        got.push_back(keyName(t.waitKeyMicros(-1)));
     }
     EXPECT_EQ(got, (std::vector<std::string>{"<none>", "<special>", "b", "<special>", "<special>", "a", "<special>", "c"}));
 }
@@ -199,7 +199,7 @@ TEST(TerminalPty, WordPromptTakesWhatWasTypedBeforeAndEditsIt) {
         // A key and a code pasted in one burst: the key is a key, the code
         // goes to the word prompt and is shown there.
         put(p.master, "cAB12 zz\r");
-        got.push_back(keyName(t.waitKey(-1)));
+        got.push_back(keyName(t.waitKeyMicros(-1)));
         got.push_back(t.readWord());
         got.push_back(t.readWord());
         screen += shown(p.master);
@@ -214,7 +214,7 @@ TEST(TerminalPty, WordPromptTakesWhatWasTypedBeforeAndEditsIt) {
         put(p.master, "one two\rk");
         got.push_back(t.readWord());
         t.discardLine();
-        got.push_back(keyName(t.waitKey(-1)));
+        got.push_back(keyName(t.waitKeyMicros(-1)));
     }
     EXPECT_EQ(got, (std::vector<std::string>{"c", "AB12", "zz", "oldnew", "one", "k"}));
     // Echoed once each (the kernel echoes nothing), erased from the screen.
@@ -270,7 +270,7 @@ TEST(TerminalPty, ANonBlockingTerminalIsWaitedFor) {
         word = t.readWord();
         w.join();
         std::thread k = later(p.master, "k");
-        key = t.waitKey(-1);
+        key = t.waitKeyMicros(-1);
         k.join();
     }
     EXPECT_EQ(word, "late");

@@ -74,11 +74,11 @@ void keys(WebPlatform& p) {
     w = p.readWord();
     check(p, w == "three", "the rest of the line thrown away, next word: " + w);
     p.discardLine();
-    int k = p.waitKey(-1);
+    int k = p.waitKeyMicros(-1);
     check(p, k == 'x', "nothing after a word ended by its line end is thrown away: " + std::to_string(k));
-    k = p.waitKey(-1);
+    k = p.waitKeyMicros(-1);
     check(p, k == KeyCode::Special, "an arrow key is one special key: " + std::to_string(k));
-    k = p.waitKey(-1);
+    k = p.waitKeyMicros(-1);
     check(p, k == '\n', "Enter is a line end: " + std::to_string(k));
 
     const std::int64_t t0 = p.nowMicros();

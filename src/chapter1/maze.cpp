@@ -87,7 +87,7 @@ Scene puzzle(Game& g) {
         if (p == kExit) break;
         c.end();
         for (;;) {
-            const int k = Console::hl(c.key());
+            const int k = Console::hl(c.key({Awaiting::Kind::Direction, {}, -1}));
             Cell to = p;
             if (k == 'W') to.r -= 1;
             else if (k == 'S') to.r += 1;

@@ -14,7 +14,7 @@ namespace {
 // keys are dropped without a trace on screen.
 char answerKey(Console& c, std::string_view accepted) {
     for (;;) {
-        const int k = Console::hl(c.key());
+        const int k = Console::hl(c.key({Awaiting::Kind::Choice, std::string(accepted), -1}));
         if (k < 0 || k > 0x7F) continue;
         const char ch = static_cast<char>(k);
         if (accepted.find(ch) == std::string_view::npos) continue;

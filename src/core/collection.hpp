@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/state.hpp"
-#include "platform/platform.hpp"
+#include "core/platform.hpp"
 
 struct Collection {
     static constexpr int kEndings = 23;       // allend[1..23]

@@ -44,10 +44,22 @@ void Console::keepGains() {
     if (!line.empty()) CoutStr(line);
 }
 
+void Console::pause() {
+    keepGains();
+    waitAnyKey();
+}
+
+void Console::waitAnyKey() {
+    p_.write(kPausePrompt);
+    p_.awaiting({Awaiting::Kind::AnyKey, {}, -1});
+    p_.waitKeyMicros(-1);
+    p_.write("\n");
+}
+
 void Console::inal() {
     keepGains();
     pauseTyping();
-    p_.pause();
+    waitAnyKey();
     p_.clear();
     p_.media(std::string("resume ").append(kTypingSound));
 }
@@ -69,7 +81,7 @@ void Console::Tip() {
     CoutStr("请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔） ");
     pauseTyping();
     for (;;) {
-        const int k = key();
+        const int k = key({Awaiting::Kind::Digit, {}, -1});
         if (k >= '1' && k <= '9') {
             st_.bs = k - '0';
             break;
@@ -80,7 +92,7 @@ void Console::Tip() {
         }
     }
     CoutStr("设置完成。");
-    p_.pause();
+    waitAnyKey();
 }
 
 void Console::out(std::string_view text) { p_.write(text); }
@@ -89,7 +101,7 @@ void Console::out(std::int64_t number) { p_.write(std::to_string(number)); }
 
 char Console::choice(std::string_view accepted) {
     for (;;) {
-        const int k = hl(key());
+        const int k = hl(key({Awaiting::Kind::Choice, std::string(accepted), -1}));
         if (k < 0 || k > 0x7F) continue;
         if (accepted.find(static_cast<char>(k)) != std::string_view::npos) return static_cast<char>(k);
     }

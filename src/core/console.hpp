@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.hpp"
+#include "core/platform.hpp"
 
 struct State;
 class Keeper;
@@ -39,6 +39,9 @@ inline constexpr ConsoleColor DefaultColor = Red | Green | Blue;
 inline constexpr std::string_view kTypingSound = "打字.mp3";
 inline constexpr std::string_view kSwindleSound = "你被骗了.mp3";
 
+// The press-any-key prompt of the pause.
+inline constexpr std::string_view kPausePrompt = "请按任意键继续. . .";
+
 class Console {
 public:
     // keeper: told before every wait for the player, so what was gained is
@@ -66,32 +69,36 @@ public:
     void out(std::int64_t number);
 
     void clear() { p_.clear(); }
-    void pause() {
-        keepGains();
-        p_.pause();
-    }
+    // Shows the press-any-key prompt, waits for exactly one key and ends the
+    // prompt's line.
+    void pause();
     void media(std::string_view command) { p_.media(command); }
     void pauseTyping();
-    void sleep(std::int64_t ms) { p_.sleep(ms); }
-    std::int64_t now() { return p_.now(); }
+    void sleep(std::int64_t ms) { p_.sleepMicros(ms * 1000); }
+    std::int64_t now() { return p_.nowMicros() / 1000; }
     std::int64_t nowMicros() { return p_.nowMicros(); }
     void sleepMicros(std::int64_t us) { p_.sleepMicros(us); }
     std::int64_t calendarTime() { return p_.calendarTime(); }
 
-    // Every key the game reads comes through here.
-    int key() {
+    // Every key the game reads comes through here, with what it waits for.
+    int key(const Awaiting& what) {
         keepGains();
-        return p_.waitKey(-1);
+        p_.awaiting(what);
+        return p_.waitKeyMicros(-1);
     }
-    // A key if one comes within ms milliseconds, else KeyCode::None.
-    int keyWithin(std::int64_t ms) { return p_.waitKey(ms); }
-    int keyWithinMicros(std::int64_t us) { return p_.waitKeyMicros(us); }
+    // A direction key if one comes within us microseconds, else
+    // KeyCode::None; deadlineUs is the nowMicros() it runs out at.
+    int directionWithinMicros(std::int64_t us, std::int64_t deadlineUs) {
+        p_.awaiting({Awaiting::Kind::Direction, {}, deadlineUs});
+        return p_.waitKeyMicros(us);
+    }
     // The choice loop: reads keys, upper-cases them, drops every key not in
     // `accepted` and hands back the first that is.
     char choice(std::string_view accepted);
     // One typed word.
     std::string word() {
         keepGains();
+        p_.awaiting({Awaiting::Kind::Word, {}, -1});
         return p_.readWord();
     }
     // Throws away the rest of the typed line after the last word.
@@ -102,6 +109,8 @@ private:
     // cannot be kept. The timed waits of the duel skip this: nothing is
     // gained while it runs, and a disk write has no place in its timing.
     void keepGains();
+    // The pause's prompt and key, without keeping gains first.
+    void waitAnyKey();
 
     Platform& p_;
     State& st_;

@@ -1,4 +1,5 @@
 // The main menu: the collection lists, credits, the save code and the chapter jump.
+#include <string>
 #include <string_view>
 
 #include "chapter1/chapter1.hpp"
@@ -144,8 +145,11 @@ Scene save(Game& g) {
 Scene jump(Game& g) {
     Console& c = g.con;
     c.CoutStr("请输入数字以跳至对应章节：");
+    std::string open = "0";
+    if (g.st.maxchapter > 0) open += '1';
+    if (g.st.maxchapter > 1) open += '2';
     for (;;) {
-        const int k = Console::hl(c.key());
+        const int k = Console::hl(c.key({Awaiting::Kind::Choice, open, -1}));
         if (k == '0') return {chapter0};
         if (k == '1' && g.st.maxchapter > 0) return {chapter1};
         if (k == '2' && g.st.maxchapter > 1) return {chapter2};

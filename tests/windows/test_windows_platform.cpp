@@ -215,9 +215,9 @@ TEST_F(PipedConsole, WordsKeysAndTheRestOfALine) {
     console_->discardLine();  // " cd\n"
     EXPECT_EQ(console_->readWord(), "ef");
     console_->discardLine();  // the line end was the word's own: nothing goes
-    EXPECT_EQ(console_->waitKey(-1), ' ');
-    EXPECT_EQ(console_->waitKey(0), 'x');
-    EXPECT_THROW(console_->waitKey(-1), InputClosed);
+    EXPECT_EQ(console_->waitKeyMicros(-1), ' ');
+    EXPECT_EQ(console_->waitKeyMicros(0), 'x');
+    EXPECT_THROW(console_->waitKeyMicros(-1), InputClosed);
     EXPECT_EQ(console_->readWord(), "");
 }
 
@@ -226,10 +226,10 @@ TEST_F(PipedConsole, ATimedWaitEndsNoEarlierThanItsTimeAndKeysStillCome) {
     EXPECT_EQ(console_->waitKeyMicros(30000), KeyCode::None);
     EXPECT_GE(console_->nowMicros() - t0, 30000);
     type("\x1b[A\x03");  // through a pipe these are plain bytes, Ctrl-C's too
-    EXPECT_EQ(console_->waitKey(1000), 0x1b);
-    EXPECT_EQ(console_->waitKey(1000), '[');
-    EXPECT_EQ(console_->waitKey(1000), 'A');
-    EXPECT_EQ(console_->waitKey(1000), 0x03);
+    EXPECT_EQ(console_->waitKeyMicros(1000000), 0x1b);
+    EXPECT_EQ(console_->waitKeyMicros(1000000), '[');
+    EXPECT_EQ(console_->waitKeyMicros(1000000), 'A');
+    EXPECT_EQ(console_->waitKeyMicros(1000000), 0x03);
 }
 
 TEST_F(PipedConsole, OutputIsTheCodePagesTextWithoutAttributes) {

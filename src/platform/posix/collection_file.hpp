@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.hpp"
+#include "core/platform.hpp"
 
 class CollectionFile {
 public:

@@ -312,12 +312,6 @@ void PosixTerminal::write(std::string_view utf8) {
 // before the game is still there after it.
 void PosixTerminal::clear() { writeRaw(cursorCodes_ ? "\x1b[H\x1b[2J" : "\f"); }
 
-void PosixTerminal::pause() {
-    write(kPausePrompt);
-    waitKey(-1);
-    writeRaw("\n");
-}
-
 void PosixTerminal::setAttr(std::uint16_t attr) {
     if (!colours_) return;
     writeRaw(ansiForAttr(attr));
@@ -365,7 +359,6 @@ bool PosixTerminal::fill(std::int64_t timeoutUs) {
     }
 }
 
-int PosixTerminal::waitKey(std::int64_t timeoutMs) { return waitKeyMicros(timeoutMs < 0 ? -1 : timeoutMs * 1000); }
 
 int PosixTerminal::waitKeyMicros(std::int64_t timeoutUs) {
     const std::int64_t deadline = timeoutUs < 0 ? -1 : monotonicUs() + timeoutUs;
@@ -549,11 +542,7 @@ void PosixTerminal::discardLine() {
     }
 }
 
-std::int64_t PosixTerminal::now() { return monotonicUs() / 1000; }
-
 std::int64_t PosixTerminal::nowMicros() { return monotonicUs(); }
-
-void PosixTerminal::sleep(std::int64_t ms) { sleepMicros(ms * 1000); }
 
 void PosixTerminal::sleepMicros(std::int64_t us) {
     if (us <= 0) return;

@@ -107,17 +107,10 @@ void WebPlatform::write(std::string_view utf8) { rh_write(utf8.data(), static_ca
 
 void WebPlatform::clear() { rh_clear(); }
 
-void WebPlatform::pause() {
-    write(kPausePrompt);
-    waitKey(-1);
-    write("\n");
-}
-
 void WebPlatform::setAttr(std::uint16_t attr) {
     write(ansiForAttr(attr));
 }
 
-int WebPlatform::waitKey(std::int64_t timeoutMs) { return waitKeyMicros(timeoutMs < 0 ? -1 : timeoutMs * 1000); }
 
 int WebPlatform::waitKeyMicros(std::int64_t timeoutUs) {
     const std::int64_t deadline = timeoutUs < 0 ? 0 : nowMicros() + timeoutUs;
@@ -137,7 +130,7 @@ int WebPlatform::waitKeyMicros(std::int64_t timeoutUs) {
 void WebPlatform::readLine() {
     std::string line;
     for (;;) {
-        const int key = waitKey(-1);
+        const int key = waitKeyMicros(-1);
         if (key == '\n' || key == '\r') {
             rh_echo("\r\n", 2);
             lineBuf_ += line;
@@ -182,11 +175,7 @@ std::string WebPlatform::readWord() {
 
 void WebPlatform::discardLine() { lineBuf_.clear(); }
 
-std::int64_t WebPlatform::now() { return static_cast<std::int64_t>(std::floor(rh_now_ms())); }
-
 std::int64_t WebPlatform::nowMicros() { return static_cast<std::int64_t>(std::floor(rh_now_ms() * 1000.0)); }
-
-void WebPlatform::sleep(std::int64_t ms) { sleepMicros(ms * 1000); }
 
 void WebPlatform::sleepMicros(std::int64_t us) {
     if (us <= 0) return;

@@ -11,21 +11,17 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.hpp"
+#include "core/platform.hpp"
 
 class WebPlatform : public Platform {
 public:
     void write(std::string_view utf8) override;
     void clear() override;
-    void pause() override;
     void setAttr(std::uint16_t attr) override;
-    int waitKey(std::int64_t timeoutMs) override;
     int waitKeyMicros(std::int64_t timeoutUs) override;
     std::string readWord() override;
     void discardLine() override;
-    std::int64_t now() override;
     std::int64_t nowMicros() override;
-    void sleep(std::int64_t ms) override;
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.hpp"
+#include "core/platform.hpp"
 
 class CollectionFile {
 public:

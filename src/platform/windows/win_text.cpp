@@ -1,6 +1,6 @@
 #include "platform/windows/win_text.hpp"
 
-#include "platform/platform.hpp"
+#include "core/platform.hpp"
 
 namespace {
 

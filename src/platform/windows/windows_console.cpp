@@ -234,12 +234,6 @@ void WindowsConsole::clear() {
     SetConsoleCursorPosition(out_, home);
 }
 
-void WindowsConsole::pause() {
-    write(kPausePrompt);
-    waitKey(-1);
-    write("\n");
-}
-
 void WindowsConsole::setAttr(std::uint16_t attr) {
     if (!outConsole_) return;
     // 7 is the colour the console had; other colours keep its background.
@@ -319,7 +313,6 @@ bool WindowsConsole::fill(std::int64_t timeoutUs) {
     return inConsole_ ? fillConsole(deadline, limited) : fillPipe(deadline, limited);
 }
 
-int WindowsConsole::waitKey(std::int64_t timeoutMs) { return waitKeyMicros(timeoutMs < 0 ? -1 : timeoutMs * 1000); }
 
 int WindowsConsole::waitKeyMicros(std::int64_t timeoutUs) {
     if (keys_.empty() && !fill(timeoutUs)) return KeyCode::None;
@@ -414,10 +407,6 @@ std::int64_t WindowsConsole::nowMicros() {
     QueryPerformanceCounter(&c);
     return c.QuadPart / qpcFreq_ * 1000000 + c.QuadPart % qpcFreq_ * 1000000 / qpcFreq_;
 }
-
-std::int64_t WindowsConsole::now() { return nowMicros() / 1000; }
-
-void WindowsConsole::sleep(std::int64_t ms) { sleepMicros(ms * 1000); }
 
 void WindowsConsole::sleepMicros(std::int64_t us) {
     if (us <= 0) return;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/media.hpp"
-#include "platform/platform.hpp"
+#include "core/platform.hpp"
 #include "platform/windows/collection_file.hpp"
 #include "platform/windows/win_text.hpp"
 
@@ -28,13 +28,9 @@ public:
 
     void write(std::string_view utf8) override;
     void clear() override;
-    void pause() override;
     void setAttr(std::uint16_t attr) override;
-    int waitKey(std::int64_t timeoutMs) override;
     std::string readWord() override;
     void discardLine() override;
-    std::int64_t now() override;
-    void sleep(std::int64_t ms) override;
     std::int64_t nowMicros() override;
     int waitKeyMicros(std::int64_t timeoutUs) override;
     void sleepMicros(std::int64_t us) override;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "core/platform.hpp"
 
 class ScriptPlatform : public Platform {
 public:
@@ -29,6 +29,7 @@ public:
     std::vector<std::string> mediaLog;   // every media command
     std::vector<std::string> trace;      // all of it in order: "text ...", "clear",
                                          // "color N", "pause", "sleep N", "media ...", "key N"
+    std::vector<Awaiting> awaits;        // what the game said it waits for, at every wait
     std::int64_t clock = 0;              // the virtual clock, ms
     bool recording = true;               // false: keep nothing but the clock (long runs)
     std::int64_t calendar = 1700000042;  // calendar seconds
@@ -47,17 +48,26 @@ public:
     // The screen since the last clear.
     std::string lastScreen() const;
 
+    // The virtual clock counts whole milliseconds: a wait or a sleep in
+    // microseconds is rounded up to them, so it never ends early. Scripts
+    // that stand in for a player override these two.
+    virtual int waitKey(std::int64_t timeoutMs);
+    virtual void sleep(std::int64_t ms);
+
     void write(std::string_view utf8) override;
     void clear() override;
-    void pause() override;
     void setAttr(std::uint16_t attr) override;
-    int waitKey(std::int64_t timeoutMs) override;
+    int waitKeyMicros(std::int64_t timeoutUs) override {
+        return waitKey(timeoutUs < 0 ? -1 : (timeoutUs + 999) / 1000);
+    }
     std::string readWord() override;
     void discardLine() override;
-    std::int64_t now() override { return clock; }
-    void sleep(std::int64_t ms) override;
+    std::int64_t nowMicros() override { return clock * 1000; }
+    void sleepMicros(std::int64_t us) override { sleep(us > 0 ? (us + 999) / 1000 : 0); }
     std::int64_t calendarTime() override { return calendar; }
     void media(std::string_view command) override;
+    // Kept in `awaits`; the pause shows in the trace as "pause".
+    void awaiting(const Awaiting& what) override;
     Kept loadCollection() override { return kept; }
     std::string setAsideCollection() override;
     bool saveCollection(std::string_view text) override;

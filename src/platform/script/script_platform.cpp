@@ -1,4 +1,4 @@
-#include "script_platform.hpp"
+#include "platform/script/script_platform.hpp"
 
 void ScriptPlatform::keys(std::string_view bytes) {
     for (char ch : bytes) input_.push_back({static_cast<unsigned char>(ch), 0});
@@ -37,11 +37,10 @@ void ScriptPlatform::clear() {
     trace.emplace_back("clear");
 }
 
-void ScriptPlatform::pause() {
-    write(kPausePrompt);
-    if (recording) trace.emplace_back("pause");
-    waitKey(-1);
-    write("\n");
+void ScriptPlatform::awaiting(const Awaiting& what) {
+    if (!recording) return;
+    awaits.push_back(what);
+    if (what.kind == Awaiting::Kind::AnyKey) trace.emplace_back("pause");
 }
 
 void ScriptPlatform::setAttr(std::uint16_t attr) {

@@ -1,9 +1,13 @@
-// The one door between the game and the machine it runs on.
+// The one door between the game and the machine it runs on: the game owns it,
+// every edition implements it.
 //
 // The game core talks to the player only through this interface, so the same
-// scenes run on a real terminal, through a pipe, or inside a test that replays
-// a script against a virtual clock. Text crosses this boundary as UTF-8; the
-// implementation converts it to whatever the terminal speaks.
+// scenes run on a real terminal, through a pipe, in a browser page, or inside
+// a test that replays a script against a virtual clock. Text crosses this
+// boundary as UTF-8; the implementation converts it to whatever the terminal
+// speaks. Everything the game learns from outside (keys, whether a timed wait
+// ran out, words, the calendar time, the kept collection) is an answer of
+// this interface, so a run is fully described by those answers.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +21,26 @@ inline constexpr int None = -1;       // the timed wait ran out
 inline constexpr int Special = 0x100; // a multi-byte sequence (arrow, function key): no scene takes it
 }  // namespace KeyCode
 
-// The press-any-key prompt of the pause.
-inline constexpr std::string_view kPausePrompt = "请按任意键继续. . .";
-
 // Thrown by a platform when standard input has ended: the run is over. Only
 // main and the test harness catch it; scenes never see it.
 struct InputClosed {};
 // Thrown by a platform when standard output is gone (the reader closed the pipe).
 struct OutputClosed {};
+
+// What the game waits for next, told to the platform just before the wait.
+// A page turns it into buttons or a text field; a terminal may ignore it.
+struct Awaiting {
+    enum class Kind {
+        Choice,     // one of `keys`: the upper-case letters or digits a choice takes
+        AnyKey,     // the press-any-key pause
+        Digit,      // the speed prompt: '0'..'9'
+        Direction,  // W A S D: the maze, and the duel until `deadlineUs`
+        Word,       // a typed word (the rest of its line follows as more words)
+    };
+    Kind kind = Kind::AnyKey;
+    std::string keys;              // Choice only
+    std::int64_t deadlineUs = -1;  // Direction: the nowMicros() by which a key must come; -1 none
+};
 
 class Platform {
 public:
@@ -36,18 +52,15 @@ public:
     // Clears the screen and puts the cursor at the top left.
     virtual void clear() = 0;
 
-    // Shows the press-any-key prompt, waits for exactly one key and ends the
-    // prompt's line. Throws InputClosed at end of input.
-    virtual void pause() = 0;
-
     // Sets the text attribute (blue 1, green 2, red 4, intensity 8) for the
     // text that follows. 7 is the terminal's own default colour.
     virtual void setAttr(std::uint16_t attr) = 0;
 
-    // Waits at most timeoutMs milliseconds (negative: without limit) for a key
-    // and returns it, or KeyCode::None when the time ran out. Blocks in the
-    // operating system, never spins. Throws InputClosed at end of input.
-    virtual int waitKey(std::int64_t timeoutMs) = 0;
+    // Waits at most timeoutUs microseconds (negative: without limit) for a key
+    // and returns it, or KeyCode::None when the time ran out; never before
+    // the time-out. Blocks in the operating system, never spins. Throws
+    // InputClosed at end of input.
+    virtual int waitKeyMicros(std::int64_t timeoutUs) = 0;
 
     // Reads one whitespace-delimited word of typed text (leading white space
     // skipped, the one white-space byte that ends it consumed). Returns "" at
@@ -61,25 +74,11 @@ public:
     // end itself.
     virtual void discardLine() {}
 
-    // Milliseconds on a monotonic clock; only differences mean anything.
-    virtual std::int64_t now() = 0;
+    // Microseconds on a monotonic clock; only differences mean anything.
+    virtual std::int64_t nowMicros() = 0;
 
-    // Sleeps ms milliseconds (0 allowed: returns at once).
-    virtual void sleep(std::int64_t ms) = 0;
-
-    // The same clock in microseconds, for deadlines that must be met to
-    // better than a millisecond. A platform whose clock counts whole
-    // milliseconds may keep this default.
-    virtual std::int64_t nowMicros() { return now() * 1000; }
-
-    // waitKey with the time-out in microseconds. The default rounds up to
-    // whole milliseconds, so it never comes back before the time-out.
-    virtual int waitKeyMicros(std::int64_t timeoutUs) {
-        return waitKey(timeoutUs < 0 ? -1 : (timeoutUs + 999) / 1000);
-    }
-
-    // sleep in microseconds; the default rounds up to whole milliseconds.
-    virtual void sleepMicros(std::int64_t us) { sleep((us + 999) / 1000); }
+    // Sleeps us microseconds (0 or less: returns at once), never less.
+    virtual void sleepMicros(std::int64_t us) = 0;
 
     // Calendar time in seconds since the epoch.
     virtual std::int64_t calendarTime() = 0;
@@ -87,6 +86,11 @@ public:
     // Sends a text command to the sound player ("play 打字.mp3 repeat",
     // "pause 打字.mp3", ...). Returns at once; failures are silent.
     virtual void media(std::string_view command) = 0;
+
+    // Told just before each wait for the player (a key, a timed key, a word)
+    // what the game accepts there. Only a hint for showing it: the wait that
+    // follows still takes whatever comes. Returns at once.
+    virtual void awaiting(const Awaiting& what) { (void)what; }
 
     // The player's collection kept between runs, as the text the game wrote
     // with saveCollection. The defaults keep nothing (a fresh start every run).
