@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/options.hpp"
+#include "platform/session.hpp"
+#include "platform/windows/collection_file.hpp"
 #include "platform/windows/win_text.hpp"
 #include "platform/windows/windows_console.hpp"
 #include "story/story.hpp"
@@ -43,15 +45,11 @@ int main(int argc, char** argv) {
     case CommandLine::Play:
         break;
     }
-    // --mute: no sound at all; --no-save: the collection is neither read nor written.
-    WindowsConsole console(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer(), !cl.options.noSave);
-    auto game = std::make_unique<Game>(console);
-    try {
-        runScenes(*game, {gameMain});
-    } catch (const InputClosed&) {
-        // The player's input has ended: so has the game.
-    } catch (const OutputClosed&) {
-        // Nobody is reading any more.
-    }
-    return 0;
+    // --mute: no sound at all; --no-save: the collection is neither read nor
+    // written, and no recording is kept beside it. A replay keeps nothing.
+    const bool keep = !cl.options.noSave && cl.options.replay.empty();
+    WindowsConsole console(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer(), keep);
+    const std::wstring folder = keep ? CollectionFile::defaultFolder() : L"";
+    return playOrReplay(console, cl.options, folder, "windows",
+                        [](const std::string& line) { print(STD_ERROR_HANDLE, line); });
 }
