@@ -17,7 +17,8 @@ if(NOT EXISTS ${RULEHORROR_XTERM_DIR}/lib/xterm.js)
   message(FATAL_ERROR "The terminal widget is missing: run 'npm ci' in web/ (bash scripts/setup.sh does)")
 endif()
 set(RULEHORROR_SITE_FILES
-  ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/style.css
+  ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/recording.js
+  ${CMAKE_SOURCE_DIR}/web/style.css
   ${RULEHORROR_XTERM_DIR}/lib/xterm.js ${RULEHORROR_XTERM_DIR}/css/xterm.css)
 file(GLOB RULEHORROR_SOUNDS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.mp3)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site.stamp

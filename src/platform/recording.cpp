@@ -126,23 +126,29 @@ std::string lineOf(const Answer& a) {
 }
 
 Recording parse(std::string_view text) {
-    if (text.empty()) throw Bad{1, "录像是空的"};
-    if (text.size() > kMaxBytes) throw Bad{0, "录像太大，不是本游戏录的"};
     Recording rec;
+    if (auto bad = read(text, rec)) throw *bad;
+    return rec;
+}
+
+std::optional<Bad> read(std::string_view text, Recording& rec) {
+    if (text.empty()) return Bad{1, "录像是空的"};
+    if (text.size() > kMaxBytes) return Bad{0, "录像太大，不是本游戏录的"};
+    rec = Recording{};
     int n = 0;
     std::size_t from = 0;
     std::string scratch;
     while (from < text.size()) {
         ++n;
         const std::size_t end = text.find('\n', from);
-        if (end == std::string_view::npos) throw Bad{n, "这一行不完整（录像在行中间断了）"};
+        if (end == std::string_view::npos) return Bad{n, "这一行不完整（录像在行中间断了）"};
         std::string_view line = text.substr(from, end - from);
         from = end + 1;
-        if (line.size() > kMaxLine) throw Bad{n, "这一行太长"};
+        if (line.size() > kMaxLine) return Bad{n, "这一行太长"};
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         for (const char ch : line) {
             const auto c = static_cast<unsigned char>(ch);
-            if (c < 0x20 || c == 0x7f) throw Bad{n, "这一行含有录像里不会有的字节"};
+            if (c < 0x20 || c == 0x7f) return Bad{n, "这一行含有录像里不会有的字节"};
         }
         const std::vector<std::string_view> p = split(line);
         const std::string_view kind = p[0];
@@ -150,9 +156,9 @@ Recording parse(std::string_view text) {
         if (n == 1) {
             std::int64_t format = 0;
             if (p.size() != 2 || kind != kMagic || !number(p[1], format) || format < 1)
-                throw bad("这不是 rulehorror 的录像");
+                return bad("这不是 rulehorror 的录像");
             if (format > kFormat)
-                throw bad("录像的格式版本 " + std::to_string(format) + " 比本游戏新（本游戏读得了版本 " +
+                return bad("录像的格式版本 " + std::to_string(format) + " 比本游戏新（本游戏读得了版本 " +
                           std::to_string(kFormat) + "），请用新版本的游戏回放");
             rec.format = static_cast<int>(format);
             continue;
@@ -160,13 +166,13 @@ Recording parse(std::string_view text) {
         if (n == 2 || n == 3) {
             const std::string_view want = n == 2 ? "game" : "edition";
             if (p.size() != 2 || kind != want || p[1].empty() || !unescape(p[1], scratch))
-                throw bad("录像头缺少 " + std::string(want) + " 一行");
+                return bad("录像头缺少 " + std::string(want) + " 一行");
             (n == 2 ? rec.game : rec.edition) = scratch;
             continue;
         }
         if (kind == "setting") {
-            if (!rec.answers.empty()) throw bad("设置只能写在录像头里");
-            throw bad("本游戏不认识这个设置：" + std::string(p.size() > 1 ? p[1] : ""));
+            if (!rec.answers.empty()) return bad("设置只能写在录像头里");
+            return bad("本游戏不认识这个设置：" + std::string(p.size() > 1 ? p[1] : ""));
         }
         Answer a;
         a.line = n;
@@ -198,13 +204,13 @@ Recording parse(std::string_view text) {
             a.kind = Answer::Aside;
             ok = p.size() == 2 && unescape(p[1], a.text);
         } else {
-            throw bad("不认识的一行：“" + std::string(kind.substr(0, 40)) + "”");
+            return bad("不认识的一行：“" + std::string(kind.substr(0, 40)) + "”");
         }
-        if (!ok) throw bad("这一行“" + std::string(kind) + "”写得不对");
+        if (!ok) return bad("这一行“" + std::string(kind) + "”写得不对");
         rec.answers.push_back(std::move(a));
     }
-    if (n < 3) throw Bad{n + 1, "录像头不完整"};
-    return rec;
+    if (n < 3) return Bad{n + 1, "录像头不完整"};
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- the files
@@ -359,11 +365,16 @@ bool Recorder::saveCollection(std::string_view text) {
 Replayer::Replayer(Platform& out, Recording rec, bool fast) : out_(out), rec_(std::move(rec)), fast_(fast) {}
 
 const Answer& Replayer::take(Answer::Kind want) {
-    if (next_ >= rec_.answers.size()) throw Ended{};
+    if (next_ >= rec_.answers.size()) {
+        if (stop) stop(nullptr);
+        throw Ended{};
+    }
     const Answer& a = rec_.answers[next_];
     if (a.kind != want) {
-        throw Bad{a.line, "录像这里是“" + std::string(kindName(a.kind)) + "”，游戏此时要的却是“" +
-                              std::string(kindName(want)) + "”：录像与游戏对不上"};
+        const Bad bad{a.line, "录像这里是“" + std::string(kindName(a.kind)) + "”，游戏此时要的却是“" +
+                                  std::string(kindName(want)) + "”：录像与游戏对不上"};
+        if (stop) stop(&bad);
+        throw bad;
     }
     ++next_;
     return a;

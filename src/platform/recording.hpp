@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,10 @@ struct Bad {
     std::string what;
 };
 
-// Reads a whole recording. Throws Bad naming the first line that is not one.
+// Reads a whole recording into rec; hands back what is wrong with the first
+// line that is not one, if any.
+std::optional<Bad> read(std::string_view text, Recording& rec);
+// The same, throwing Bad.
 Recording parse(std::string_view text);
 
 // The header a recording of this game's version starts with.
@@ -149,6 +153,11 @@ public:
     struct Ended {};
 
     Replayer(Platform& out, Recording rec, bool fast);
+
+    // Called where the replay cannot go on (why: null at the recording's
+    // end); must not return. Unset, the replay throws Ended or Bad there.
+    // (An edition built without exception catching ends the program in it.)
+    std::function<void(const Bad* why)> stop;
 
     void write(std::string_view utf8) override { out_.write(utf8); }
     void clear() override { out_.clear(); }

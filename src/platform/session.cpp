@@ -79,35 +79,63 @@ void play(Platform& p) {
     }
 }
 
-int replay(Platform& edition, const Options& o, const std::function<void(const std::string&)>& say) {
-    auto bad = [&](const recording::Bad& b) {
-        std::string line = "rulehorror: 录像 '" + shown(o.replay) + "'";
-        if (b.line > 0) line += " 第 " + std::to_string(b.line) + " 行";
-        say(line + "：" + b.what + "\n");
-        return 2;
-    };
-    recording::Recording rec;
-    try {
-        rec = recording::parse(readRecordingFile(o.replay));
-    } catch (const recording::Bad& b) {
-        return bad(b);
+}  // namespace
+
+void playRecorded(Platform& edition, recording::Sink* sink, std::string_view editionName) {
+    if (sink == nullptr) {
+        play(edition);
+        return;
     }
-    recording::Replayer replayer(edition, std::move(rec), o.fast);
-    try {
-        play(replayer);
-    } catch (const recording::Replayer::Ended&) {
-        say("rulehorror: 录像放完了（共 " + std::to_string(replayer.played()) + " 个回答）。\n");
-    } catch (const recording::Bad& b) {
-        return bad(b);
-    }
-    return 0;
+    recording::Recorder recorder(edition, *sink, gameVersion(), editionName);
+    play(recorder);
+}
+
+namespace {
+
+int refuse(std::string_view name, const recording::Bad& b, const std::function<void(const std::string&)>& say) {
+    std::string line = "rulehorror: 录像 '" + std::string(name) + "'";
+    if (b.line > 0) line += " 第 " + std::to_string(b.line) + " 行";
+    say(line + "：" + b.what + "\n");
+    return 2;
 }
 
 }  // namespace
 
+int replayRecording(Platform& edition, std::string_view text, bool fast, std::string_view name,
+                    const std::function<void(const std::string&)>& say, const std::function<void(int status)>& endNow) {
+    recording::Recording rec;
+    if (const auto bad = recording::read(text, rec)) return refuse(name, *bad, say);
+    recording::Replayer replayer(edition, std::move(rec), fast);
+    auto ended = [&] {
+        say("rulehorror: 录像放完了（共 " + std::to_string(replayer.played()) + " 个回答）。\n");
+        return 0;
+    };
+    if (endNow) {
+        replayer.stop = [&](const recording::Bad* why) { endNow(why ? refuse(name, *why, say) : ended()); };
+        play(replayer);
+        return 0;
+    }
+    try {
+        play(replayer);
+    } catch (const recording::Replayer::Ended&) {
+        return ended();
+    } catch (const recording::Bad& b) {
+        return refuse(name, b, say);
+    }
+    return 0;
+}
+
 int playOrReplay(Platform& edition, const Options& o, const std::filesystem::path& dataFolder,
                  std::string_view editionName, const std::function<void(const std::string&)>& say) {
-    if (!o.replay.empty()) return replay(edition, o, say);
+    if (!o.replay.empty()) {
+        std::string text;
+        try {
+            text = readRecordingFile(o.replay);
+        } catch (const recording::Bad& b) {
+            return refuse(shown(o.replay), b, say);
+        }
+        return replayRecording(edition, text, o.fast, shown(o.replay), say);
+    }
     recording::FileSink sink;
     if (!dataFolder.empty()) sink.add(openLastRun(dataFolder));
     if (!o.record.empty()) {
@@ -115,11 +143,6 @@ int playOrReplay(Platform& edition, const Options& o, const std::filesystem::pat
         if (f == nullptr) say("rulehorror: 无法写入录像 '" + shown(o.record) + "'，这一局不录像\n");
         sink.add(f);
     }
-    if (sink.empty()) {
-        play(edition);
-        return 0;
-    }
-    recording::Recorder recorder(edition, sink, gameVersion(), editionName);
-    play(recorder);
+    playRecorded(edition, sink.empty() ? nullptr : &sink, editionName);
     return 0;
 }

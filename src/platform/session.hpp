@@ -11,6 +11,10 @@
 #include "core/platform.hpp"
 #include "platform/options.hpp"
 
+namespace recording {
+class Sink;
+}
+
 // The last run's recording, and the one before it, in the data folder.
 inline constexpr std::string_view kLastRun = "last-run";
 inline constexpr std::string_view kPreviousRun = "previous-run";
@@ -25,6 +29,19 @@ std::FILE* openLastRun(const std::filesystem::path& folder);
 // The whole text of a recording file. Throws recording::Bad (line 0) saying
 // why it cannot be read: missing, a folder, unreadable, far too big.
 std::string readRecordingFile(const std::filesystem::path& path);
+
+// Plays the game on `edition`, recording it to `sink` (none: not recorded).
+void playRecorded(Platform& edition, recording::Sink* sink, std::string_view editionName);
+
+// Replays a recording's text on `edition` and returns the exit status: 0 at
+// its end (said in one line), 2 when it cannot be read or no longer fits the
+// game (one line naming `name` and the line). `say` prints such a line.
+// With `endNow` the replay ends by calling it with the status where it
+// stops (it must not return), for an edition built without exception
+// catching; else exceptions carry it back here.
+int replayRecording(Platform& edition, std::string_view text, bool fast, std::string_view name,
+                    const std::function<void(const std::string&)>& say,
+                    const std::function<void(int status)>& endNow = {});
 
 // Plays the game on `edition` and returns the exit status. With o.replay the
 // recording is played back on it (nothing is read from the player, nothing

@@ -399,7 +399,10 @@ def replay_walk(command, walk, workdir, scale, replay_dir):
         at = next((i for i, (a, b) in enumerate(zip(out, want)) if a != b), min(len(out), len(want)))
         problems.append("replay differs from the recorded run at character %d of %d/%d:\n  recorded %r\n  replayed %r"
                         % (at, len(want), len(out), want[max(0, at - 80):at + 80], out[max(0, at - 80):at + 80]))
-    kept = [os.path.join(d, f) for d, _, files in os.walk(data) for f in files if not f.startswith("web-storage")]
+    # (The browser's runner keeps the page's storage in web-storage.json: it
+    # must hold nothing of the game's.)
+    kept = [os.path.join(d, f) for d, _, files in os.walk(data) for f in files
+            if f != "web-storage.json" or open(os.path.join(d, f), encoding="utf-8").read() != "{}"]
     if kept:
         problems.append("replay kept files: %s" % kept)
     return elapsed, problems

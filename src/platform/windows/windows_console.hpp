@@ -73,4 +73,5 @@ private:
     std::string lineBuf_;    // the rest of a line typed at a word prompt
     bool wordEndedLine_ = false;
     std::shared_ptr<PipeReader> reader_;
+    bool readerStarted_ = false;
 };
