@@ -16,4 +16,16 @@ py=/usr/bin/python3  # Debian's, which has python3-websocket
 served() { "$py" tests/e2e/webdrive.py --site "$@"; }
 served build-web/selftest -- "$py" tests/e2e/web_platform.py
 served build-web/site -- "$py" tests/e2e/web_page.py
-served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --jobs "${WEB_WALK_JOBS:-3}"
+# The walks are recorded in the page as they go; recordings go both ways
+# between the page and the Linux edition, and each replay must show exactly
+# what its walk showed.
+recordings=$(mktemp -d)
+trap 'rm -rf "$recordings"' EXIT
+served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --jobs "${WEB_WALK_JOBS:-3}" \
+  --record-dir "$recordings/web"
+bash tests/e2e/lib/linux_recordings.sh "$recordings/linux"
+echo "--- every walk recorded by the Linux edition, replayed in the page"
+served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --jobs "${WEB_WALK_JOBS:-3}" \
+  --replay-dir "$recordings/linux"
+echo "--- every walk recorded in the page, replayed by the Linux edition"
+"$py" tests/e2e/walk_endings.py build-release/rulehorror --replay-dir "$recordings/web"

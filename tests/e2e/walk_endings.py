@@ -430,6 +430,8 @@ def main():
         print(" ".join(str(rng.rand()) for _ in range(args.draws[1])))
         return 0
 
+    if args.record_dir:
+        os.makedirs(args.record_dir, exist_ok=True)
     walks = load_table(args.table)
     if args.only:
         walks = [w for w in walks if w.name in args.only]

@@ -8,6 +8,7 @@ and exits 0. Anything the page complains of goes to standard error.
 So walk_endings.py runs the walkthrough suite in the browser unchanged:
     walk_endings.py tests/e2e/web_runner.py
 
+With --record FILE the page's recording of the run is written to FILE.
 With --replay FILE [--fast] (as the binary takes them) the page replays that
 recording, opened as a player opens one, instead of taking keys: what the
 game wrote goes to standard output, the page's line about the replay (its
@@ -73,7 +74,7 @@ def replay_script(replay):
     return "try { sessionStorage.setItem('rulehorror.replay', %s); } catch (e) {}" % json.dumps(kept)
 
 
-def run(devtools, url, text, timeout, replay=None):
+def run(devtools, url, text, timeout, replay=None, record=None):
     path = storage_file()
     before = "\n".join(s for s in (restore_script(path), replay_script(replay)) if s) or None
     page = webdrive.Page(devtools, url, before=before)
@@ -95,6 +96,9 @@ def run(devtools, url, text, timeout, replay=None):
                 page.errors.append(str(e))
         out = page.js("rulehorror.transcript()")
         keep_storage(page, path)
+        if record:
+            with open(record, "wb") as f:
+                f.write(page.js("rulehorrorRecording.text()").encode("utf-8"))
         return out, page.errors, notices
     finally:
         page.close()
@@ -102,20 +106,22 @@ def run(devtools, url, text, timeout, replay=None):
 
 def main():
     args = sys.argv[1:]
-    replay = None
+    replay = record = None
     if args[:1] == ["--replay"] and len(args) >= 2:
         replay = (args[1], "--fast" in args[2:])
+    elif args[:1] == ["--record"] and len(args) == 2:
+        record = args[1]
     elif args:
-        sys.stderr.write("web_runner.py: takes only --replay FILE [--fast]\n")
+        sys.stderr.write("web_runner.py: takes only --record FILE, or --replay FILE [--fast]\n")
         return 2
     text = sys.stdin.buffer.read().decode("utf-8", "replace")
     timeout = float(os.environ.get("RULEHORROR_WEB_TIMEOUT", "600"))
     devtools = os.environ.get("RULEHORROR_WEB_DEVTOOLS")
     if devtools:
-        out, errors, notices = run(devtools, os.environ["RULEHORROR_WEB_URL"], text, timeout, replay)
+        out, errors, notices = run(devtools, os.environ["RULEHORROR_WEB_URL"], text, timeout, replay, record)
     else:
         with webdrive.Browser(os.environ.get("RULEHORROR_WEB_SITE", webdrive.DEFAULT_SITE)) as b:
-            out, errors, notices = run(b.devtools, b.url, text, timeout, replay)
+            out, errors, notices = run(b.devtools, b.url, text, timeout, replay, record)
     sys.stdout.buffer.write(out.encode("utf-8"))
     for e in errors + notices:
         sys.stderr.write(e.rstrip("\n") + "\n")
