@@ -43,7 +43,9 @@ public:
         log_->add("open");
         return opens_;
     }
-    void execute(const MediaCommand& cmd) override { log_->add(shown(std::string(cmd.verb) + " " + std::string(cmd.file) + (cmd.repeat ? " repeat" : ""))); }
+    void execute(const MediaCommand& cmd) override {
+        log_->add(std::string(cmd.verb) + "|" + std::string(cmd.file) + (cmd.repeat ? "|repeat" : ""));
+    }
     void close() override { log_->add("close"); }
 
 private:
@@ -107,7 +109,8 @@ TEST(QueuedMediaPlayer, ASoundSystemThatDoesNotOpenDropsEverything) {
 
 TEST(QueuedMediaPlayer, ACommandThatNeverReturnsDoesNotHoldTheExit) {
     auto log = std::make_shared<Log>();
-    auto player = std::make_unique<QueuedMediaPlayer>(std::make_unique<StuckBackend>(log), std::chrono::milliseconds(100));
+    auto player =
+        std::make_unique<QueuedMediaPlayer>(std::make_unique<StuckBackend>(log), std::chrono::milliseconds(100));
     player->command("play a");
     ASSERT_TRUE(log->waitFor(1));
     const auto start = std::chrono::steady_clock::now();
