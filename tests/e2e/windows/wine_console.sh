@@ -56,12 +56,15 @@ wait_for "请按任意键继续. . ."
 keys Space
 wait_for "如果觉得好玩就关注ketterby吧！"
 
-# Load, typed ahead: the key and a save code in one burst, read before the
-# prompt is written; the code joins the prompt's line, shows there, and Enter
+# Load, typed ahead: the key, two stray letters, two Backspaces and a save
+# code in one burst, read before the prompt is written; all of it joins the
+# prompt's line, the Backspaces erase the strays, the code shows, and Enter
 # loads it. None of its letters is taken as a menu choice.
 code=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from walk_endings import save_code; print(save_code(432)[0])' \
   "$(dirname "$0")/..")
-keys -l "c$code"
+keys -l czz
+keys BSpace BSpace
+keys -l "$code"
 wait_for "请输入您的存档文件。"
 wait_for "$code"
 keys Enter
@@ -70,7 +73,7 @@ wait_for "请按任意键继续. . ."
 keys Space
 wait_for "如果觉得好玩就关注ketterby吧！"
 sleep 0.5
-! grep -qE "第一章结局|成就" <<<"$(screen)" || fail "a letter of the code was taken as a choice"
+! grep -qE "第一章结局|——成就" <<<"$(screen)" || fail "a letter of the code was taken as a choice"
 
 # Back to the prologue (D), through it at speed 0 to the mall's rules note.
 keys d
