@@ -59,7 +59,7 @@ TEST(WindowsKeys, EventsBecomeTheKeysTheGameReads) {
 // Keys read ahead of a word prompt go back to the console as key presses its
 // line editing takes, in order; what edits or chooses nothing is dropped.
 TEST(WindowsKeys, KeysReadAheadBecomeKeyPressesForTheTypedLine) {
-    const std::deque<int> keys = {'a', KeyCode::Special, 0xE6, 0x89, 0x80, 0x1B, 'b', '\b', '\t', 0xF0, 0x9F, 0x98, 0x80, '\r', '\n', 0x01};
+    const std::deque<int> keys = {'a', KeyCode::Special, 0xE6, 0x89, 0x80, 0x1B, 0x7F, 'b', '\b', '\t', 0xF0, 0x9F, 0x98, 0x80, '\r', '\n', 0x01};
     std::wstring chars;
     std::vector<WORD> vks;
     for (const INPUT_RECORD& r : keyPresses(keys)) {

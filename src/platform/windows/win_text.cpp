@@ -63,7 +63,7 @@ std::size_t incompleteUtf8Tail(std::string_view text) {
 std::vector<INPUT_RECORD> keyPresses(const std::deque<int>& keys) {
     std::string text;
     for (int k : keys) {
-        if (k < 0 || k > 0xFF || k == 0x1B) continue;
+        if (k < 0 || k > 0xFF || k == 0x1B || k == 0x7F) continue;
         if (k < 0x20 && k != '\b' && k != '\t' && k != '\r' && k != '\n') continue;
         text += static_cast<char>(k == '\n' ? '\r' : k);
     }
