@@ -64,7 +64,7 @@ int KeyInput::waitKey(std::int64_t timeoutUs) {
                 k = scanKey(buf_, gbk_, false);
                 if (k.kind == KeyScan::Incomplete) {
                     if (partialSince_ < 0) partialSince_ = monotonicUs();
-                    if (monotonicUs() - partialSince_ >= kRestOfKeyUs) k = scanKey(buf_, gbk_, true);
+                    if (monotonicUs() - partialSince_ >= kRestOfKeyMicros) k = scanKey(buf_, gbk_, true);
                 }
             }
             if (k.kind != KeyScan::Incomplete) {
@@ -75,7 +75,7 @@ int KeyInput::waitKey(std::int64_t timeoutUs) {
             }
             // Wait for the rest of the key, but not past the caller's time:
             // what has come stays for the next wait.
-            std::int64_t until = partialSince_ + kRestOfKeyUs;
+            std::int64_t until = partialSince_ + kRestOfKeyMicros;
             if (deadline >= 0) until = std::min(until, deadline);
             if (!fill(std::max<std::int64_t>(0, until - monotonicUs())) && deadline >= 0 &&
                 monotonicUs() >= deadline) {

@@ -6,11 +6,6 @@
 #include <cstdint>
 #include <string>
 
-// How long the rest of a key split over a slow link may take. A lone ESC
-// (or a lone lead byte) chooses nothing in this game, so waiting long costs
-// nothing, and a sequence cut in two is never read as the letters in it.
-inline constexpr std::int64_t kRestOfKeyUs = 1000000;
-
 class KeyInput {
 public:
     // fromTerminal: the bytes come from a terminal (keys are scanned);

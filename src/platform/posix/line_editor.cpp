@@ -2,7 +2,6 @@
 
 #include "core/platform.hpp"
 #include "platform/posix/key_decoder.hpp"
-#include "platform/posix/key_input.hpp"
 
 void LineEditor::eraseLast(std::string& line) {
     if (line.empty()) return;
@@ -31,7 +30,7 @@ std::optional<std::string> LineEditor::readLine() {
             if (buf_.empty()) fill_(-1);
             KeyScan k = scanKey(buf_, gbk_, false);
             if (k.kind == KeyScan::Incomplete) {
-                if (fill_(kRestOfKeyUs)) continue;
+                if (fill_(kRestOfKeyMicros)) continue;
                 k = scanKey(buf_, gbk_, true);
             }
             const std::string bytes = buf_.substr(0, k.length);

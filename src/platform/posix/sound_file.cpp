@@ -13,8 +13,8 @@ std::vector<char> readSoundFile(const std::string& name) {
     if (fd < 0) return data;
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxSoundBytes) {
-        // One byte more than allowed shows a file that grew since.
-        data.resize(static_cast<std::size_t>(kMaxSoundBytes) + 1);
+        // One byte more than its size shows a file that grew since.
+        data.resize(static_cast<std::size_t>(st.st_size) + 1);
         std::size_t got = 0;
         for (;;) {
             const ssize_t n = read(fd, data.data() + got, data.size() - got);
@@ -23,7 +23,7 @@ std::vector<char> readSoundFile(const std::string& name) {
             got += static_cast<std::size_t>(n);
             if (got == data.size()) break;
         }
-        data.resize(got > static_cast<std::size_t>(kMaxSoundBytes) ? 0 : got);
+        data.resize(got > static_cast<std::size_t>(st.st_size) ? 0 : got);
     }
     close(fd);
     return data;

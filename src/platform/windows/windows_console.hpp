@@ -49,6 +49,7 @@ private:
     bool fillPipe(std::int64_t deadlineUs, bool limited);
     int nextByte();
     std::string readConsoleWord();
+    void returnReadAheadKeys();
 
     std::unique_ptr<MediaPlayer> media_;
     HANDLE in_ = nullptr;
