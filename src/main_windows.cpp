@@ -43,8 +43,10 @@ int main(int argc, char** argv) {
     case CommandLine::Play:
         break;
     }
-    // --mute: no sound at all; --no-save: the collection is neither read nor written.
-    WindowsConsole console(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer(), !cl.options.noSave);
+    WindowsConsole console(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer());
+    // --no-save: nothing is read or written, a fresh start every time.
+    if (!cl.options.noSave)
+        console.keepCollectionIn(std::make_unique<CollectionFile>(CollectionFile::defaultFolder()));
     auto game = std::make_unique<Game>(console);
     try {
         runScenes(*game, {gameMain});

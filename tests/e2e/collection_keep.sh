@@ -2,8 +2,12 @@
 # The collection kept between runs by the real binary through a pipe: an
 # ending reached, the game quit and started again finds it in the menu's
 # list; a loaded code changes the run but never shrinks the file; --no-save
-# neither reads nor writes; a damaged file is set aside with one line; a
-# folder that cannot be written gives one line and the game plays on.
+# neither reads nor writes; a damaged file (or one far too big) is set aside
+# with one line; a folder that cannot be written gives one line and the game
+# plays on.
+#
+# RUN_WITH names a command the binary runs under (the Windows check gives the
+# wine launcher that makes XDG_DATA_HOME the game's %APPDATA%).
 set -u
 bin=$1
 fail=0
@@ -17,7 +21,7 @@ prologue="0 b$(printf '%8s' '')"  # speed 0, its pause, B, the prologue's pauses
 lists='0 aa b '              # speed 0, its pause, the menu, both lists
 reached='END 1:不要破坏公物。——结局已达成。'
 unreached='END 1:不要破坏公物。——结局未达成。'
-play() { timeout 60 "$bin" "$@" >"$tmp/out" 2>"$tmp/err"; echo $? >"$tmp/rc"; }
+play() { timeout 60 ${RUN_WITH:-} "$bin" "$@" >"$tmp/out" 2>"$tmp/err"; echo $? >"$tmp/rc"; }
 clean() { [ "$(cat "$tmp/rc")" = 0 ] && [ ! -s "$tmp/err" ]; }
 
 # END 1 (tear the note down), then B quits.
@@ -57,8 +61,20 @@ printf 'rulehorror collection 1\nendings 1 99\n' >"$file"
 printf ' %s' "$lists" | play
 check "damaged: exits 0, quietly" clean
 check "damaged: one line saying where it went" \
-  '[ "$(grep -c "^收集记录已损坏，已另存为$XDG_DATA_HOME/rulehorror/collection.txt.damaged-.*，收集从空开始。$" "$tmp/out")" = 1 ]'
+  '[ "$(grep -cE "^收集记录已损坏，已另存为.*rulehorror.collection\.txt\.damaged-[0-9]{8}-[0-9]{6}，收集从空开始。$" "$tmp/out")" = 1 ]'
 aside=$(ls "$XDG_DATA_HOME/rulehorror/" | grep '^collection.txt.damaged-')
+check "damaged: the set-aside file named with the date and time" \
+  '[[ $aside =~ ^collection\.txt\.damaged-[0-9]{8}-[0-9]{6}$ ]]'
+if [ -z "${RUN_WITH:-}" ]; then  # (wine shows the folder by its Windows name)
+  check "damaged: the line names the file where it went" 'grep -qF "$XDG_DATA_HOME/rulehorror/$aside" "$tmp/out"'
+fi
+
+# A file far bigger than the game ever writes is not the game's: set aside too.
+head -c 100000 /dev/zero | tr '\0' 'x' >"$file"
+printf ' %s' "$lists" | play
+check "too big: set aside, the game starts empty" \
+  '[ "$(ls "$XDG_DATA_HOME/rulehorror/" | grep -c "^collection.txt.damaged-")" = 2 ] && grep -qxF "$unreached" "$tmp/out"'
+check "too big: exits 0, quietly" clean
 check "damaged: the file kept aside byte for byte" \
   '[ "$(cat "$XDG_DATA_HOME/rulehorror/$aside")" = "$(printf "rulehorror collection 1\nendings 1 99")" ]'
 check "damaged: the game starts empty" 'grep -qxF "$unreached" "$tmp/out"'
