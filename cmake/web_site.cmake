@@ -34,7 +34,7 @@ add_custom_target(site ALL DEPENDS rulehorror ${CMAKE_BINARY_DIR}/site.stamp)
 # that calls the platform the way the game does, played in the same page.
 # Built by the check only; it never goes on the site.
 set(RULEHORROR_SELFTEST_DIR ${CMAKE_BINARY_DIR}/selftest)
-add_executable(rulehorror_web_selftest EXCLUDE_FROM_ALL tests/web_platform_selftest.cpp)
+add_executable(rulehorror_web_selftest EXCLUDE_FROM_ALL tests/platform/web/test_web_platform.cpp)
 target_link_libraries(rulehorror_web_selftest PRIVATE rulehorror_platform)
 get_target_property(RULEHORROR_WEB_LINK rulehorror LINK_OPTIONS)
 target_link_options(rulehorror_web_selftest PRIVATE ${RULEHORROR_WEB_LINK})

@@ -6,7 +6,6 @@
 
 #include "platform/options.hpp"
 #include "platform/session.hpp"
-#include "platform/windows/collection_file.hpp"
 #include "platform/windows/win_text.hpp"
 #include "platform/windows/windows_console.hpp"
 #include "story/story.hpp"
@@ -47,9 +46,10 @@ int main(int argc, char** argv) {
     }
     // --mute: no sound at all; --no-save: the collection is neither read nor
     // written, and no recording is kept beside it. A replay keeps nothing.
+    WindowsConsole console(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer());
     const bool keep = !cl.options.noSave && cl.options.replay.empty();
-    WindowsConsole console(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer(), keep);
-    const std::wstring folder = keep ? CollectionFile::defaultFolder() : L"";
+    if (keep) console.keepCollectionIn(std::make_unique<CollectionFile>(CollectionFile::defaultFolder()));
+    const std::string folder = keep ? CollectionFile::defaultFolder() : "";
     return playOrReplay(console, cl.options, folder, "windows",
                         [](const std::string& line) { print(STD_ERROR_HANDLE, line); });
 }

@@ -1,6 +1,7 @@
-// The generator, the typewriter and the scene loop.
+// The generator, the survival clock, the typewriter and the scene loop.
 #include <gtest/gtest.h>
 
+#include "core/clock.hpp"
 #include "core/text.hpp"
 #include "harness.hpp"
 #include "story/story.hpp"
@@ -13,6 +14,36 @@ TEST(Rng, SeedOneGivesTheFixedSequence) {
     EXPECT_EQ(r.rand(), 6334);
     EXPECT_EQ(r.rand(), 26500);
     EXPECT_EQ(r.rand(), 19169);
+}
+
+// The survival clock: hours*100 + minutes, the minutes never past 59, and
+// midnight both ways.
+TEST(SurvivalClock, HalfHoursOnAndBackAcrossHoursAndMidnight) {
+    struct Case {
+        int tim, day;
+        int onTim, onDay;
+        bool onNewHour;
+        int backTim, backDay;
+        bool backOverHour;
+    };
+    for (const Case& c : {Case{800, 0, 830, 0, false, 730, 0, true}, Case{830, 0, 900, 0, true, 800, 0, false},
+                          Case{2330, 1, 0, 2, true, 2300, 1, false}, Case{0, 2, 30, 2, false, 2330, 1, true},
+                          Case{2300, 0, 2330, 0, false, 2230, 0, true}}) {
+        State on;
+        on.tim = c.tim;
+        on.day = c.day;
+        State back = on;
+        EXPECT_EQ(halfHourOn(on), c.onNewHour) << c.tim;
+        EXPECT_EQ(on.tim, c.onTim) << c.tim;
+        EXPECT_EQ(on.day, c.onDay) << c.tim;
+        EXPECT_EQ(halfHourBack(back), c.backOverHour) << c.tim;
+        EXPECT_EQ(back.tim, c.backTim) << c.tim;
+        EXPECT_EQ(back.day, c.backDay) << c.tim;
+        // Back after on is where it started.
+        halfHourBack(on);
+        EXPECT_EQ(on.tim, c.tim);
+        EXPECT_EQ(on.day, c.day);
+    }
 }
 
 TEST(Text, GbkWidthCountsAsciiOnceAndEveryOtherCharacterTwice) {

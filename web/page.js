@@ -165,17 +165,13 @@
           .catch(function () { /* no such sound: silence */ });
       }
     }
-    // "play <file> [repeat]", "pause <file>", "resume <file>", "close <file>";
-    // anything else is ignored.
-    command(text) {
+    // A command the game has taken apart already: verb "play" (looping with
+    // repeat), "pause", "resume" or "close", and the file it is for; any
+    // other verb is ignored.
+    command(verb, file, repeat) {
       if (!this.ctx) return;
-      const words = text.split(' ');
-      const verb = words[0];
-      const file = words[1];
-      if (!file || words.length > 3) return;
-      if (words.length === 3 && (verb !== 'play' || words[2] !== 'repeat')) return;
       if (verb === 'play') {
-        (words.length === 3 ? this.loop : this.once).play(file);
+        (repeat ? this.loop : this.once).play(file);
       } else if (verb === 'pause' || verb === 'resume' || verb === 'close') {
         for (const ch of [this.loop, this.once]) {
           if (ch.name === file) ch[verb]();
@@ -252,9 +248,9 @@
     sleep(ms) {
       return new Promise(function (resolve) { after(ms, resolve); });
     },
-    media(text) {
+    media(verb, file, repeat) {
       try {
-        player.command(text);
+        player.command(verb, file, repeat);
       } catch (e) { /* sound is never worth an error */ }
     },
     finished() {
@@ -319,7 +315,7 @@
     transcript: function () { return written.join(''); },
     moments: function () { return moments; },
     writes: function (from) { return { text: written.slice(from || 0), at: writtenAt.slice(from || 0) }; },
-    media: function (text) { rh.media(text); },
+    media: function (verb, file, repeat) { rh.media(verb, file, !!repeat); },
     // The typing loop's channel ('loop') or the other ('once').
     sound: function (which) {
       const ch = player[which];

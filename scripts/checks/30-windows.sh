@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows edition: cross-built with mingw-w64 (warnings as errors), then
 # proven under wine in a fresh prefix of its own: the unit tests, every
-# walkthrough through pipes, the hostile input and output tests, the game in
-# wine's console inside tmux, one sound test, and the zip.
+# walkthrough through pipes, the hostile input and output tests, the command
+# line and the collection, the game in wine's console inside tmux, one sound
+# test, and the zip.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-windows
@@ -24,7 +25,7 @@ cmake --build "$build" -j 2
 exe=$build/rulehorror.exe
 
 echo "--- a fresh wine prefix"
-source "$root/scripts/wine_prefix.sh"
+source "$root/scripts/wine-prefix.sh"
 tmp=$wine_tmp
 
 echo "--- unit and scene tests under wine"
@@ -55,27 +56,13 @@ export SOURCE_DIR=$root
 RUN_WITH=wine bash "$root/tests/e2e/hostile_input.sh" "$exe"
 RUN_WITH=wine bash "$root/tests/e2e/hostile_output.sh" "$exe"
 
-echo "--- the command line"
-out=$(wine "$exe" --version </dev/null)
-[[ "$out" =~ ^rulehorror\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "FAIL --version printed: $out"; exit 1; }
-wine "$exe" --help </dev/null | grep -q -- '--no-save' || { echo "FAIL --help names no --no-save"; exit 1; }
-rc=0; wine "$exe" --bogus </dev/null >"$tmp/cl.out" 2>"$tmp/cl.err" || rc=$?
-{ [ "$rc" = 2 ] && [ ! -s "$tmp/cl.out" ] && grep -q '用法' "$tmp/cl.err"; } ||
-  { echo "FAIL --bogus: exit $rc, the usage not alone on stderr"; exit 1; }
-# END 1 reached with --no-save keeps nothing; without it, the collection is kept.
-prologue="0 b$(printf '%8s' '')"
-for save in --no-save ""; do
-  rm -rf "$tmp/appdata"
-  # shellcheck disable=SC2086
-  printf '%saa' "$prologue" | XDG_DATA_HOME=$tmp/appdata $run_walk_game "$exe" $save >"$tmp/cl.out"
-  grep -q 'END 1' "$tmp/cl.out" || { echo "FAIL ${save:-plain}: END 1 not reached"; exit 1; }
-  kept=no; [ -f "$tmp/appdata/rulehorror/collection.txt" ] && kept=yes
-  [ "$kept" = "$([ -n "$save" ] && echo no || echo yes)" ] || { echo "FAIL ${save:-plain}: collection kept: $kept"; exit 1; }
-done
-echo "ok   --version, --help, a wrong option (exit 2), --no-save keeps nothing"
+echo "--- the command line, and the collection kept between runs"
+RUN_WITH=wine bash "$root/tests/e2e/command_line.sh" "$exe"
+RUN_WITH="$run_walk_game" bash "$root/tests/e2e/collection_keep.sh" "$exe"
+echo "ok   the command line and the collection"
 
 echo "--- the game in wine's console (tmux)"
-bash "$root/tests/e2e/windows/wine_console.sh" "$exe"
+RUN_WITH=wine bash "$root/tests/e2e/tty_play.sh" "$exe"
 
 echo "--- the zip"
 (cd "$build" && rm -f rulehorror-*-win64.zip && cpack -G ZIP >/dev/null)

@@ -26,8 +26,6 @@ std::optional<Scene> Floor_Turn(Game& g, int floor);
 void Get_Time(Game& g);
 void Get_Level(Game& g);
 void chos3(Game& g);
-// Half an hour on the clock, nothing else.
-void aft(Game& g);
 
 // Staff: help on floor 1..4 goes back to that floor (or to end11).
 Scene help(Game& g, int floor);

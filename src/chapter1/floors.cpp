@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "chapter1/chapter1.hpp"
+#include "core/clock.hpp"
 #include "story/story.hpp"
 
 namespace {
@@ -22,17 +23,9 @@ void standardOptions(Console& c) {
 // so looking costs satiety and energy but no time. Going back across an hour
 // on T2 also takes back the hour's calming (but only half its rest).
 void stepBack(State& s) {
-    s.tim -= 30;
-    if (s.tim < 0) {
-        s.tim += 2400;
-        s.day -= 1;
-    }
-    if (s.tim % 100 >= 60) {
-        if (s.level == 2) {
-            s.jl -= 2;
-            s.danger += 1;
-        }
-        s.tim -= 40;
+    if (halfHourBack(s) && s.level == 2) {
+        s.jl -= 2;
+        s.danger += 1;
     }
 }
 
@@ -41,7 +34,7 @@ void stepBack(State& s) {
 std::optional<Scene> Floor_Turn(Game& g, int floor) {
     Console& c = g.con;
     State& s = g.st;
-    s.tim += 30;
+    const bool newHour = halfHourOn(s);
     // T2 takes its toll on entry; T4 costs time only.
     if (floor == 1 || floor == 3 || floor == 5) {
         s.bsd -= 1;
@@ -62,7 +55,7 @@ std::optional<Scene> Floor_Turn(Game& g, int floor) {
         c.CoutStr("你累了。");
     }
 
-    if (s.tim % 100 >= 60) {
+    if (newHour) {
         if (floor != 2) {
             if (s.amlhas != 0) s.amlhas += 1;
         } else {
@@ -75,11 +68,6 @@ std::optional<Scene> Floor_Turn(Game& g, int floor) {
             }
             s.jl += 4;
         }
-        s.tim += 40;
-    }
-    if (s.tim >= 2400) {
-        s.tim -= 2400;
-        s.day += 1;
     }
 
     if (s.danger > 2) c.CoutStr("一些烦躁的情绪出现在你心里。");

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "chapter1/chapter1.hpp"
 #include "chapter2/chapter2.hpp"
+#include "core/clock.hpp"
 #include "story/story.hpp"
 
 namespace {
@@ -91,7 +91,7 @@ Scene cp2ch4(Game& g) {
     c.CoutStr("C.走右边");
     c.CoutStr("D.回头");
     c.CoutStr("E.原地不动");
-    aft(g);
+    halfHourOn(g.st);
     switch (c.choice("ABCDE")) {
         case 'A':
         case 'C':
@@ -190,7 +190,7 @@ Scene cp2paper2(Game& g) {
         c.CoutStr("4.动物园没人，动物园有人。");
         c.CoutStr("5.更衣室在门口。");
         c.CoutStr("6.正确的时间做正确的事。");
-        aft(g);
+        halfHourOn(g.st);
         c.inal();
         c.CoutStr("听完了规则，你决定：");
         c.CoutStr("A.向前");

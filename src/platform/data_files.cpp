@@ -33,3 +33,5 @@ std::filesystem::path findDataFile(std::string_view name, const std::vector<std:
     }
     return file;
 }
+
+std::filesystem::path soundPath(std::string_view name) { return findDataFile(name, soundFolders(executableFolder())); }

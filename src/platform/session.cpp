@@ -125,7 +125,7 @@ int replayRecording(Platform& edition, std::string_view text, bool fast, std::st
     return 0;
 }
 
-int playOrReplay(Platform& edition, const Options& o, const std::filesystem::path& dataFolder,
+int playOrReplay(Platform& edition, const Options& o, const std::string& dataFolder,
                  std::string_view editionName, const std::function<void(const std::string&)>& say) {
     if (!o.replay.empty()) {
         std::string text;
@@ -137,7 +137,7 @@ int playOrReplay(Platform& edition, const Options& o, const std::filesystem::pat
         return replayRecording(edition, text, o.fast, shown(o.replay), say);
     }
     recording::FileSink sink;
-    if (!dataFolder.empty()) sink.add(openLastRun(dataFolder));
+    if (!dataFolder.empty()) sink.add(openLastRun(std::filesystem::path(std::u8string(dataFolder.begin(), dataFolder.end()))));
     if (!o.record.empty()) {
         std::FILE* f = openRecordingFile(o.record);
         if (f == nullptr) say("rulehorror: 无法写入录像 '" + shown(o.record) + "'，这一局不录像\n");

@@ -46,7 +46,7 @@ int replayRecording(Platform& edition, std::string_view text, bool fast, std::st
 // Plays the game on `edition` and returns the exit status. With o.replay the
 // recording is played back on it (nothing is read from the player, nothing
 // kept); else the game is played and recorded to `dataFolder`'s last-run
-// (none when the folder is empty) and to o.record. `say` prints one line on
+// (UTF-8; none when it is empty) and to o.record. `say` prints one line on
 // standard error, in UTF-8 with its line end.
-int playOrReplay(Platform& edition, const Options& o, const std::filesystem::path& dataFolder,
+int playOrReplay(Platform& edition, const Options& o, const std::string& dataFolder,
                  std::string_view editionName, const std::function<void(const std::string&)>& say);

@@ -3,6 +3,9 @@
 # and exit 0, anything not understood gets the usage on stderr and exit 2, and
 # --mute plays the game without ever loading an audio library or sounding.
 # Run with the binary as $1; the package check runs it on the installed game.
+# RUN_WITH names a command the binary runs under (RUN_WITH=wine for the
+# Windows edition); what only a Linux system shows (the GBK locale, the
+# libraries mapped by the running game) is checked without it.
 set -euo pipefail
 bin=$(realpath "$1")
 tmp=$(mktemp -d)
@@ -13,7 +16,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # answer ARGS...: sets rc, out, err.
 answer() {
   set +e
-  "$bin" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
+  ${RUN_WITH:-} "$bin" "$@" </dev/null >"$tmp/out" 2>"$tmp/err"
   rc=$?
   set -e
   out=$(cat "$tmp/out"); err=$(cat "$tmp/err")
@@ -28,15 +31,6 @@ done
 grep -q '用法' <<<"$out" || fail "--help is not the Chinese usage: $out"
 usage=$out
 
-# In a GBK locale the usage comes in GBK, as the game's own text does.
-# (localedef warns about the GBK charmap but makes the locale.)
-mkdir -p "$tmp/locale"
-localedef -i zh_CN -f GBK "$tmp/locale/zh_CN.GBK" >/dev/null 2>&1 || true
-[ -d "$tmp/locale/zh_CN.GBK" ] || fail "localedef could not make zh_CN.GBK (package locales)"
-gbk=$(LOCPATH=$tmp/locale LC_ALL=zh_CN.GBK "$bin" --help | iconv -f GBK -t UTF-8) ||
-  fail "--help in a GBK locale is not GBK"
-[ "$gbk" = "$usage" ] || fail "--help in a GBK locale says: $gbk"
-
 answer --version
 { [ "$rc" = 0 ] && [ -z "$err" ]; } || fail "--version: exit $rc, stderr $err"
 [[ "$out" =~ ^rulehorror\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $out"
@@ -49,6 +43,20 @@ for args in "--bogus" "stray" "--mute extra" "-h" "--mute=1"; do
   grep -qF -- "${args##* }" <<<"$err" || fail "'$args': the error does not name the argument: $err"
   grep -qF -- "$usage" <<<"$err" || fail "'$args': no usage on stderr"
 done
+
+if [ -n "${RUN_WITH:-}" ]; then
+  echo "ok   (the GBK locale and the audio libraries are the Linux edition's)"
+  exit 0
+fi
+
+# In a GBK locale the usage comes in GBK, as the game's own text does.
+# (localedef warns about the GBK charmap but makes the locale.)
+mkdir -p "$tmp/locale"
+localedef -i zh_CN -f GBK "$tmp/locale/zh_CN.GBK" >/dev/null 2>&1 || true
+[ -d "$tmp/locale/zh_CN.GBK" ] || fail "localedef could not make zh_CN.GBK (package locales)"
+gbk=$(LOCPATH=$tmp/locale LC_ALL=zh_CN.GBK "$bin" --help | iconv -f GBK -t UTF-8) ||
+  fail "--help in a GBK locale is not GBK"
+[ "$gbk" = "$usage" ] || fail "--help in a GBK locale says: $gbk"
 
 # --mute: the game plays (from a folder with the sounds, where it would sound)
 # with SDL's disk driver ready to record, yet no SDL library is mapped while

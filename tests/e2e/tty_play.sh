@@ -1,22 +1,41 @@
 #!/usr/bin/env bash
 # The game in a real terminal (tmux), as a player meets it in a UTF-8 locale:
-# the Chinese text, a clear that leaves only the new screen and the shell's
-# lines above the game in the scroll-back, arrow keys that
-# choose nothing, a save code echoed while it is typed, and the red lines of
-# the mall's rules note.
+# the Chinese text, a clear that leaves only the new screen, arrow keys that
+# choose nothing, a save code echoed while it is typed, a save code typed
+# ahead of its prompt joining the prompt's line, the red lines of the mall's
+# rules note in red and the others in the terminal's own colour, and Ctrl-C
+# ending the game with the terminal given back as it was.
+#
+# RUN_WITH names a command the binary runs under: RUN_WITH=wine plays the
+# Windows edition in wine's console (WINEPREFIX set up, as
+# scripts/checks/30-windows.sh does).
 set -euo pipefail
 bin=$(realpath "$1")
 tmp=$(mktemp -d)
-export XDG_DATA_HOME="$tmp/data"  # the game keeps its collection here, not in the player's
 sock=rulehorror-tty-play-$$
-tmux_conf=$tmp/tmux.conf
+wait_seconds=60  # wine starts slowly on a busy machine
 source "$(dirname "$0")/lib/tmux_game.sh"
-printf 'set -g remain-on-exit on\n' >"$tmux_conf"
-export LSAN_OPTIONS="suppressions=$SOURCE_DIR/tests/lsan/audio.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+sounds=${SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}/assets/sounds
+export LSAN_OPTIONS="suppressions=$sounds/../../tests/lsan/audio.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-tm new-session -d -s game -x 200 -y 50 -c "$SOURCE_DIR/assets/sounds" \
-  -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e SDL_AUDIODRIVER=dummy -e XDG_DATA_HOME="$tmp" \
-  sh -c 'echo "shell line before the game"; exec "$0"' "$bin"
+# A shell line before the game, the terminal's modes before and after it,
+# and how it ended. The trap keeps the script going after a game that Ctrl-C
+# ended; the game itself still gets Ctrl-C with its default action.
+cat >"$tmp/run.sh" <<EOS
+trap true INT
+echo "shell line before the game"
+stty -a >"$tmp/stty.before"
+${RUN_WITH:-} "$bin"
+echo "game ended: \$?"
+stty -a >"$tmp/stty.after"
+EOS
+env_args=()
+for v in WINEPREFIX WINEDEBUG WINEDLLOVERRIDES HOME LSAN_OPTIONS ASAN_OPTIONS UBSAN_OPTIONS; do
+  [ -n "${!v+set}" ] && env_args+=(-e "$v=${!v}")
+done
+tm new-session -d -s game -x 200 -y 50 -c "$sounds" "${env_args[@]}" \
+  -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -e SDL_AUDIODRIVER=dummy -e XDG_DATA_HOME="$tmp/data" \
+  "bash $tmp/run.sh; sleep 600"
 
 # The speed prompt, in Chinese as written.
 wait_for "请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔）"
@@ -31,16 +50,18 @@ keys Space
 wait_for "B.否"
 [ "$(screen | sed '/^$/d')" = "$(printf '%s\n' "是否进入主菜单？（可以看收集的结局,成就,读档等）" "A.是" "B.否")" ] ||
   fail "the menu question is not alone on the screen"
-tm capture-pane -p -S - -t game | grep -qx "shell line before the game" || fail "the clear wiped the scroll-back"
+if [ -z "${RUN_WITH:-}" ]; then  # wine's console keeps no scroll-back of its own
+  tm capture-pane -p -S - -t game | grep -qx "shell line before the game" || fail "the clear wiped the scroll-back"
+fi
 
-# Arrow keys send ESC [ A to ESC [ D: none of them is the A or B of the
-# question. The 'a' after them opens the menu; had Up been taken for A, the
-# 'a' would open the endings list, had Down been taken for B, the prologue.
+# Arrow keys carry no letter: none of them is the A or B of the question. The
+# 'a' after them opens the menu; had Up been taken for A, the 'a' would open
+# the endings list, had Down been taken for B, the prologue.
 keys Up Down Left Right
-sleep 0.3
+sleep 0.5
 keys a
 wait_for "如果觉得好玩就关注ketterby吧！"
-sleep 0.3
+sleep 0.5
 shows "主菜单" || fail "the menu is not shown"
 ! grep -qE "第一章结局|序章" <<<"$(screen)" || fail "an arrow key was taken as a choice"
 
@@ -56,16 +77,40 @@ wait_for "请按任意键继续. . ."
 keys Space
 wait_for "如果觉得好玩就关注ketterby吧！"
 
+# Load, typed ahead: the key, two stray letters, two Backspaces and a save
+# code in one burst, read before the prompt is written; all of it joins the
+# prompt's line, the Backspaces erase the strays, the code shows, and Enter
+# loads it. None of its letters is taken as a menu choice.
+code=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from walk_endings import save_code; print(save_code(432)[0])' \
+  "$(dirname "$0")")
+keys -l czz
+keys BSpace BSpace
+keys -l "$code"
+wait_for "请输入您的存档文件。"
+wait_for "$code"
+keys Enter
+wait_for "请按任意键继续. . ."
+! shows "这不是有效的存档，什么都没有改变。" || fail "the code typed ahead did not load"
+keys Space
+wait_for "如果觉得好玩就关注ketterby吧！"
+sleep 0.5
+! grep -qE "第一章结局|——成就" <<<"$(screen)" || fail "a letter of the code was taken as a choice"
+
 # Back to the prologue (D), through it at speed 0 to the mall's rules note:
 # speed prompt, pause, B, eight pauses of the prologue and chapter 1, A.
 keys d
 wait_for "请选择输出速度倍率"
-keys 0 Space b Space Space Space Space Space Space Space Space a
+keys 0
+wait_for "请按任意键继续. . ."
+keys Space b
+for _ in $(seq 8); do sleep 0.4; keys Space; done
+sleep 0.5
+keys a
 wait_for "A.撕下来。"
 wait_for "B.进入商场。"  # the note's own: the clear took that of the door
 
-# The three red lines are red and every other line in the terminal's own
-# colour. capture-pane -e writes the colour changes as SGR sequences.
+# The three red lines are red and the others in the terminal's own colour.
+# capture-pane -e writes the colour changes as SGR sequences.
 esc=$'\x1b'
 colour_of() {  # the last SGR sequence before the line's text, anywhere above it
   local all before
@@ -83,10 +128,9 @@ for line in "纸条上写了一些东西。" "2.商场内仅有6层" "15.可以�
   [[ -z $c || $c =~ ^\[(0|39)?m$ ]] || fail "not in the default colour (SGR '$c'): $line"
 done
 
+# Ctrl-C ends the game and the terminal is as it was.
 keys C-c
-for _ in $(seq 100); do
-  [ "$(tm display -p -t game '#{pane_dead}')" = 1 ] && break
-  sleep 0.05
-done
-[ "$(tm display -p -t game '#{pane_dead}')" = 1 ] || fail "Ctrl-C did not end the game"
-echo "ok: text, clear, arrows, typed save code and the note's colours in a UTF-8 terminal"
+wait_for "game ended:"
+for _ in $(seq 100); do [ -s "$tmp/stty.after" ] && break; sleep 0.1; done
+diff "$tmp/stty.before" "$tmp/stty.after" >&2 || fail "Ctrl-C left the terminal changed"
+echo "ok   text, clear, arrows, typed save code, code typed ahead, the note's colours and Ctrl-C in a UTF-8 terminal"

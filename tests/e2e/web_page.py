@@ -158,7 +158,7 @@ def check_commands():
     p = page()
     try:
         typed(p, "0")  # the game waits at its pause, the loop paused
-        p.js("rulehorror.media('play 打字.mp3 repeat')")
+        p.js("rulehorror.media('play', '打字.mp3', true)")
         time.sleep(2.4)  # longer than the 2.2 s loop
         loud = peak(p)
         s = sound(p)
@@ -166,20 +166,20 @@ def check_commands():
             problems.append("commands: the loop after 2.7 s: %s, peak %.4f" % (s, loud))
         starts = sound(p)["starts"]
         # Each command and the look at its effect in one go: no round trip between.
-        s = p.js("rulehorror.media('play 打字.mp3 repeat'), rulehorror.sound('loop')")
+        s = p.js("rulehorror.media('play', '打字.mp3', true), rulehorror.sound('loop')")
         if s["position"] > 0.1 or s["starts"] != starts + 1:
             problems.append("commands: play ... repeat did not restart the loop: %s" % s)
         time.sleep(0.5)
-        p.js("rulehorror.media('pause 打字.mp3')")
+        p.js("rulehorror.media('pause', '打字.mp3', false)")
         time.sleep(0.3)
         paused = sound(p)
         if paused["state"] != "paused" or paused["level"] > QUIET or not 0.4 < paused["position"] < 1.5:
             problems.append("commands: pause: %s" % paused)
-        s = p.js("rulehorror.media('resume 打字.mp3'), rulehorror.sound('loop')")
+        s = p.js("rulehorror.media('resume', '打字.mp3', false), rulehorror.sound('loop')")
         if s["state"] != "playing" or abs(s["position"] - paused["position"]) > 0.05:
             problems.append("commands: resume did not go on from %.3f: %s" % (paused["position"], s))
         # The swindle once, over the loop; a close after its end changes nothing.
-        p.js("rulehorror.media('play 你被骗了.mp3')")
+        p.js("rulehorror.media('play', '你被骗了.mp3', false)")
         over, loop = peak(p, "once", 0.5), peak(p, "loop", 0.5)
         if over < LOUD or loop < LOUD or sound(p)["state"] != "playing":
             problems.append("commands: the swindle over the loop: peaks %.4f, loop %.4f" % (over, loop))
@@ -188,9 +188,9 @@ def check_commands():
         if s["state"] != "idle" or s["level"] > QUIET or s["starts"] != 1:
             problems.append("commands: the swindle did not end after playing once: %s" % s)
         # Cut short by close.
-        p.js("rulehorror.media('play 你被骗了.mp3')")
+        p.js("rulehorror.media('play', '你被骗了.mp3', false)")
         time.sleep(0.3)
-        p.js("rulehorror.media('close 你被骗了.mp3')")
+        p.js("rulehorror.media('close', '你被骗了.mp3', false)")
         time.sleep(0.2)
         s = sound(p, "once")
         if s["state"] != "idle" or s["name"] is not None or s["level"] > QUIET:

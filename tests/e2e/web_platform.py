@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The browser platform's own checks: plays the self-test program
-(tests/web_platform_selftest.cpp, built into build-web/selftest/ with the
+(tests/platform/web/test_web_platform.cpp, built into build-web/selftest/ with the
 page's own files) under webdrive.py, types what it asks for, and passes on
 its verdicts: the collection in localStorage (full and switched-off storage
 included), words, the rest of a line thrown away, keys, timed waits."""

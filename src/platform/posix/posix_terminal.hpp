@@ -1,15 +1,19 @@
-// The real terminal (or pipe) of a POSIX machine.
+// The real terminal (or pipe) of a POSIX machine: the Platform of the Linux
+// edition, put together from the terminal guard, the key reader, the line
+// editor and the shared word readers; what it does itself is the output.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "platform/collection_file.hpp"
 #include "platform/media.hpp"
-#include "core/platform.hpp"
 #include "platform/posix/charset.hpp"
-#include "platform/posix/collection_file.hpp"
+#include "platform/posix/key_input.hpp"
+#include "platform/posix/terminal_guard.hpp"
+#include "platform/words.hpp"
 
-class PosixTerminal : public Platform {
+class PosixTerminal : public PlatformWithCollectionFile {
 public:
     // Takes over standard input and output: raw keys without echo when input
     // is a terminal, colours and clears by escape sequences when output is
@@ -31,35 +35,28 @@ public:
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override;
-    // The collection is kept by the store given here; without one, nothing is.
-    void keepCollectionIn(std::unique_ptr<CollectionFile> store) { store_ = std::move(store); }
-    Kept loadCollection() override { return store_ ? store_->load() : Kept{}; }
-    std::string setAsideCollection() override { return store_ ? store_->setAside() : ""; }
-    bool saveCollection(std::string_view text) override { return !store_ || store_->save(text); }
 
 private:
+    // What the constructor learns of the locale and the output before the
+    // guard takes the terminal.
+    struct Found {
+        bool gbk = false;
+        bool inTty = false;
+        bool outTty = false;
+        bool cursorCodes = false;  // the terminal takes escape sequences for the clear
+        bool colours = false;
+    };
+    static Found look();
+
     void writeRaw(std::string_view bytes);
-    // Reads what standard input has into buf_, waiting at most timeoutUs
-    // microseconds (negative: without limit). False on time-out; throws
-    // InputClosed at EOF.
-    bool fill(std::int64_t timeoutUs);
-    std::string streamWord();
-    std::string terminalWord();
-    bool editLine();
-    void eraseLast(std::string& line);
 
     std::unique_ptr<MediaPlayer> media_;
+    Found found_;
+    TerminalGuard guard_;
+    KeyInput keys_;
     GbkCodec codec_;
-    bool gbk_ = false;
-    bool inTty_ = false;       // keys come from a terminal the game has set up
-    bool outTty_ = false;
-    bool cursorCodes_ = false;  // the terminal takes escape sequences for the clear
-    bool colours_ = false;
-    std::string buf_;      // bytes read, not yet taken as keys
-    std::string lineBuf_;  // the rest of a typed line, for the next word
     std::string scratch_;
-    std::unique_ptr<CollectionFile> store_;
-    std::int64_t partialSince_ = -1;  // when the unfinished key at buf_'s start began to arrive
-    bool wordEndedLine_ = true;       // the last word read was ended by a line end
-    char lastOut_ = '\n';             // the last byte written
+    TypedLines typed_;     // the rest of the line typed at a word prompt
+    PipeWords pipeWords_;  // words through a pipe
+    char lastOut_ = '\n';  // the last byte written
 };

@@ -1,11 +1,11 @@
 // The sound player: SDL2_mixer, opened when the first media command arrives.
 //
 // Nothing of SDL is linked into the game. The libraries are loaded with dlopen
-// by a worker thread of this player the first time the game sends a command,
-// so the game starts as fast as without sound and no line of text waits for
-// the audio device. The game only queues command texts; the worker carries
-// them out in order. Without the libraries, an audio device or the sound
-// files, every command is dropped and nothing is printed.
+// (sdl_api.cpp) by the player's worker thread (media_worker.cpp) the first
+// time the game sends a command, so the game starts as fast as without sound
+// and no line of text waits for the audio device. Without the libraries, an
+// audio device or the sound files, every command is dropped and nothing is
+// printed.
 //
 // Both sounds are decoded whole when they are first played, on the worker
 // thread, and mixed from memory: the looping typing sound ("play <file>
@@ -14,32 +14,18 @@
 // file while it decodes; decoding up front keeps them on the worker thread,
 // where stderr can be pointed away, and never in SDL's audio thread. It also
 // makes the loop seamless.
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <sys/stat.h>
-
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <cstdarg>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
-#include <type_traits>
 #include <vector>
 
-#include "platform/media.hpp"
-#include "platform/posix/sound_path.hpp"
+#include "platform/data_files.hpp"
+#include "platform/media_worker.hpp"
+#include "platform/posix/quiet_stderr.hpp"
+#include "platform/posix/sdl_api.hpp"
+#include "platform/posix/sound_file.hpp"
 
 namespace {
 
@@ -50,108 +36,6 @@ using AlsaErrorHandler = void (*)(const char* file, int line, const char* functi
 // ALSA writes its own lines to stderr (a missing card, a bad configuration)
 // unless someone takes its errors.
 void alsaQuiet(const char*, int, const char*, int, const char*, ...) {}
-
-// Runs f with stderr pointed at /dev/null: the audio libraries print their own
-// complaints while they start (a missing home folder, too few file
-// descriptors) and the decoders theirs about a broken file while it loads.
-// Only the worker thread runs them, and the game itself never writes to
-// stderr. If stderr cannot be pointed away, f does not run: the fallback
-// stands for its failure, and the game plays on silently.
-template <class F, class R>
-R withoutStderr(F f, R fallback) {
-    const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const bool away = saved >= 0 && null >= 0 && dup2(null, STDERR_FILENO) == STDERR_FILENO;
-    if (null >= 0) close(null);
-    R result = away ? f() : fallback;
-    if (saved >= 0) {
-        if (away) dup2(saved, STDERR_FILENO);
-        close(saved);
-    }
-    return result;
-}
-
-// Sound files bigger than this are not ours: they are left silent rather
-// than decoded into memory (an mp3 grows tenfold or more when decoded).
-constexpr off_t kMaxSoundBytes = 1 << 20;
-
-// How long the game's exit waits for the sound thread to finish.
-constexpr auto kExitWait = std::chrono::milliseconds(1000);
-
-// Reads a sound file whole: only a regular file, opened without blocking (a
-// FIFO or a device named like a sound never holds the thread), and only up
-// to kMaxSoundBytes. Empty if it is anything else.
-std::vector<char> readSoundFile(const std::string& name) {
-    std::vector<char> data;
-    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return data;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxSoundBytes) {
-        // One byte more than allowed shows a file that grew since.
-        data.resize(static_cast<std::size_t>(kMaxSoundBytes) + 1);
-        std::size_t got = 0;
-        for (;;) {
-            const ssize_t n = read(fd, data.data() + got, data.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-            if (got == data.size()) break;
-        }
-        data.resize(got > static_cast<std::size_t>(kMaxSoundBytes) ? 0 : got);
-    }
-    close(fd);
-    return data;
-}
-
-// The entry points of SDL2 and SDL2_mixer the player uses, found by dlsym.
-struct SdlApi {
-    decltype(&SDL_SetHint) SetHint = nullptr;
-    decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction = nullptr;
-    decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
-    decltype(&SDL_Quit) Quit = nullptr;
-    decltype(&SDL_RWFromConstMem) RWFromConstMem = nullptr;
-    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&Mix_Quit) MixQuit = nullptr;
-    decltype(&Mix_ReserveChannels) ReserveChannels = nullptr;
-    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&Mix_Pause) Pause = nullptr;
-    decltype(&Mix_Resume) Resume = nullptr;
-    decltype(&Mix_GetChunk) GetChunk = nullptr;
-
-    // Loads the libraries; false if one or an entry point is missing. They
-    // stay loaded for the life of the process.
-    bool load() {
-        void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        void* mix = sdl ? dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL) : nullptr;
-        if (!mix) return false;
-        bool ok = true;
-        auto get = [&ok](void* lib, auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            ok = ok && fn != nullptr;
-        };
-        get(sdl, SetHint, "SDL_SetHint");
-        get(sdl, LogSetOutputFunction, "SDL_LogSetOutputFunction");
-        get(sdl, InitSubSystem, "SDL_InitSubSystem");
-        get(sdl, Quit, "SDL_Quit");
-        get(sdl, RWFromConstMem, "SDL_RWFromConstMem");
-        get(mix, OpenAudio, "Mix_OpenAudio");
-        get(mix, CloseAudio, "Mix_CloseAudio");
-        get(mix, MixQuit, "Mix_Quit");
-        get(mix, ReserveChannels, "Mix_ReserveChannels");
-        get(mix, LoadWAV_RW, "Mix_LoadWAV_RW");
-        get(mix, FreeChunk, "Mix_FreeChunk");
-        get(mix, PlayChannelTimed, "Mix_PlayChannelTimed");
-        get(mix, HaltChannel, "Mix_HaltChannel");
-        get(mix, Pause, "Mix_Pause");
-        get(mix, Resume, "Mix_Resume");
-        get(mix, GetChunk, "Mix_GetChunk");
-        return ok;
-    }
-};
 
 void logNowhere(void*, int, SDL_LogPriority, const char*) {}
 
@@ -165,59 +49,45 @@ struct Sound {
 // The channel kept for the looping sound; sounds played once take any other.
 constexpr int kLoopChannel = 0;
 
-// The worker thread's side of the player: the command queue and everything
-// of SDL. It lives as long as the game or the thread, whichever is longer: an
-// exit that does not wait for a stuck thread must not pull its state away.
-class Worker {
+// Everything of SDL, on the player's worker thread.
+class SdlBackend : public MediaBackend {
 public:
-    // Queues a command; false once the player is known to be silent.
-    bool post(std::string_view text) {
-        if (dead_.load(std::memory_order_relaxed)) return false;
-        {
-            std::lock_guard lock(mu_);
-            queue_.emplace_back(text);
-        }
-        cv_.notify_one();
-        return true;
-    }
-
-    void giveUp() { dead_.store(true, std::memory_order_relaxed); }
-
-    // Asks the thread to close the audio and end; true if it has ended
-    // within the time given.
-    bool stop(std::chrono::milliseconds within) {
-        std::unique_lock lock(mu_);
-        quit_ = true;
-        cv_.notify_all();
-        return cv_.wait_for(lock, within, [this] { return finished_; });
-    }
-
-    void run() {
+    bool open() override {
         // Signals are the game's: its handlers give the terminal back. The
         // audio threads SDL starts from here inherit this mask.
         sigset_t set;
         sigfillset(&set);
         for (int sync : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) sigdelset(&set, sync);
         pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        return openAudio();
+    }
 
-        const bool ok = openAudio();
-        if (!ok) giveUp();
-        std::unique_lock lock(mu_);
-        for (;;) {
-            cv_.wait(lock, [this] { return quit_ || !queue_.empty(); });
-            if (quit_) break;
-            const std::string text = std::move(queue_.front());
-            queue_.pop_front();
-            if (!ok) continue;
-            lock.unlock();
-            execute(text);
-            lock.lock();
+    void close() override { closeAudio(); }
+
+    // "play <file> repeat", "play <file>", "pause <file>", "resume <file>",
+    // "close <file>"; any other verb is ignored.
+    void execute(const MediaCommand& cmd) override {
+        const auto [verb, file, repeat] = cmd;
+        if (verb == "play" && repeat) {
+            // From the beginning, looping, whether it was playing, paused or
+            // never loaded. It stays decoded for the next play.
+            if (loop_.chunk && loop_.name != file) forget(loop_);
+            if (!loop_.chunk && !load(loop_, file)) return;
+            loop_.channel = api_.PlayChannelTimed(kLoopChannel, loop_.chunk, -1, -1);
+        } else if (verb == "play") {
+            forget(once_);
+            if (!load(once_, file)) return;
+            once_.channel = api_.PlayChannelTimed(-1, once_.chunk, 0, -1);
+        } else if (verb == "pause" || verb == "resume" || verb == "close") {
+            for (Sound* s : {&loop_, &once_}) {
+                if (!s->chunk || s->name != file) continue;
+                if (verb == "close") {
+                    forget(*s);
+                } else if (playsOn(*s)) {
+                    (verb == "pause" ? api_.Pause : api_.Resume)(s->channel);
+                }
+            }
         }
-        lock.unlock();
-        if (ok) closeAudio();
-        lock.lock();
-        finished_ = true;
-        cv_.notify_all();
     }
 
 private:
@@ -258,38 +128,10 @@ private:
         api_.Quit();
     }
 
-    // "play <file> repeat", "play <file>", "pause <file>", "resume <file>",
-    // "close <file>"; anything else is ignored.
-    void execute(std::string_view text) {
-        const std::optional<MediaCommand> cmd = parseMediaCommand(text);
-        if (!cmd) return;
-        const auto [verb, file, repeat] = *cmd;
-        if (verb == "play" && repeat) {
-            // From the beginning, looping, whether it was playing, paused or
-            // never loaded. It stays decoded for the next play.
-            if (loop_.chunk && loop_.name != file) forget(loop_);
-            if (!loop_.chunk && !load(loop_, file)) return;
-            loop_.channel = api_.PlayChannelTimed(kLoopChannel, loop_.chunk, -1, -1);
-        } else if (verb == "play") {
-            forget(once_);
-            if (!load(once_, file)) return;
-            once_.channel = api_.PlayChannelTimed(-1, once_.chunk, 0, -1);
-        } else if (verb == "pause" || verb == "resume" || verb == "close") {
-            for (Sound* s : {&loop_, &once_}) {
-                if (!s->chunk || s->name != file) continue;
-                if (verb == "close") {
-                    forget(*s);
-                } else if (playsOn(*s)) {
-                    (verb == "pause" ? api_.Pause : api_.Resume)(s->channel);
-                }
-            }
-        }
-    }
-
     bool load(Sound& s, std::string_view file) {
         s.name = file;
         s.channel = -1;
-        const std::vector<char> data = readSoundFile(soundPath(s.name));
+        const std::vector<char> data = readSoundFile(soundPath(s.name).string());
         if (data.empty()) return false;
         s.chunk = withoutStderr(
             [&] {
@@ -312,57 +154,13 @@ private:
         s = Sound{};
     }
 
-    std::mutex mu_;
-    std::condition_variable cv_;
-    std::deque<std::string> queue_;
-    bool quit_ = false;
-    bool finished_ = false;
-    std::atomic<bool> dead_{false};
-
-    // Owned by the worker thread.
     SdlApi api_;
     Sound loop_;
     Sound once_;
 };
 
-class SdlMedia : public MediaPlayer {
-public:
-    SdlMedia() = default;
-    SdlMedia(const SdlMedia&) = delete;
-    SdlMedia& operator=(const SdlMedia&) = delete;
-
-    // The exit waits a short, bounded time for the sound thread. A thread
-    // still stuck after it (a sound file on a hung network share, an audio
-    // server that does not answer) is left to end with the process.
-    ~SdlMedia() override {
-        if (!thread_.joinable()) return;
-        if (worker_->stop(kExitWait)) {
-            thread_.join();
-        } else {
-            thread_.detach();
-        }
-    }
-
-    void command(std::string_view text) override {
-        if (!thread_.joinable()) {
-            if (started_) return;  // no thread, no sound
-            started_ = true;
-            try {
-                thread_ = std::thread([w = worker_] { w->run(); });
-            } catch (const std::system_error&) {
-                worker_->giveUp();
-                return;
-            }
-        }
-        worker_->post(text);
-    }
-
-private:
-    std::shared_ptr<Worker> worker_ = std::make_shared<Worker>();
-    std::thread thread_;
-    bool started_ = false;
-};
-
 }  // namespace
 
-std::unique_ptr<MediaPlayer> makeMediaPlayer() { return std::make_unique<SdlMedia>(); }
+std::unique_ptr<MediaPlayer> makeMediaPlayer() {
+    return std::make_unique<QueuedMediaPlayer>(std::make_unique<SdlBackend>());
+}

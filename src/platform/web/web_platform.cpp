@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/ansi.hpp"
+#include "platform/media.hpp"
+#include "platform/words.hpp"
 
 // The page's side of each call is the object the page hands the module as
 // Module.rh (web/page.js).
@@ -35,7 +37,11 @@ EM_JS(double, rh_now_ms, (), { return performance.now(); });
 
 EM_JS(double, rh_calendar_seconds, (), { return Math.floor(Date.now() / 1000); });
 
-EM_JS(void, rh_media, (const char* text, int size), { Module.rh.media(UTF8ToString(text, size)); });
+// A media command taken apart on this side: the page's player gets the verb,
+// the file and whether it loops.
+EM_JS(void, rh_media, (const char* verb, int verbSize, const char* file, int fileSize, int repeat), {
+    Module.rh.media(UTF8ToString(verb, verbSize), UTF8ToString(file, fileSize), repeat !== 0);
+});
 
 EM_JS(void, rh_finished, (), { Module.rh.finished(); });
 
@@ -89,8 +95,6 @@ EM_JS(int, rh_collection_save, (const char* text, int size), {
     }
 });
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 // How many cells a character takes on screen: ASCII one, the rest two.
 int cellsOf(unsigned char lead) { return lead < 0x80 ? 1 : 2; }
 
@@ -133,8 +137,7 @@ void WebPlatform::readLine() {
         const int key = waitKeyMicros(-1);
         if (key == '\n' || key == '\r') {
             rh_echo("\r\n", 2);
-            lineBuf_ += line;
-            lineBuf_ += '\n';
+            typed_.add(line + '\n');
             return;
         }
         if (key == 0x7f || key == 0x08) {
@@ -159,21 +162,12 @@ std::string WebPlatform::readWord() {
     // Typed text is line input with echo, like a console prompt: words are
     // taken from the line once it is ended.
     for (;;) {
-        std::size_t i = 0;
-        while (i < lineBuf_.size() && isSpace(lineBuf_[i])) ++i;
-        lineBuf_.erase(0, i);
-        std::size_t j = 0;
-        while (j < lineBuf_.size() && !isSpace(lineBuf_[j])) ++j;
-        if (j > 0 && j < lineBuf_.size()) {
-            std::string word = lineBuf_.substr(0, j);
-            lineBuf_.erase(0, j + 1);
-            return word;
-        }
+        if (auto word = typed_.nextWord()) return *word;
         readLine();
     }
 }
 
-void WebPlatform::discardLine() { lineBuf_.clear(); }
+void WebPlatform::discardLine() { typed_.discard(); }
 
 std::int64_t WebPlatform::nowMicros() { return static_cast<std::int64_t>(std::floor(rh_now_ms() * 1000.0)); }
 
@@ -189,7 +183,12 @@ void WebPlatform::sleepMicros(std::int64_t us) {
 
 std::int64_t WebPlatform::calendarTime() { return static_cast<std::int64_t>(rh_calendar_seconds()); }
 
-void WebPlatform::media(std::string_view command) { rh_media(command.data(), static_cast<int>(command.size())); }
+void WebPlatform::media(std::string_view command) {
+    const std::optional<MediaCommand> cmd = parseMediaCommand(command);
+    if (!cmd) return;
+    rh_media(cmd->verb.data(), static_cast<int>(cmd->verb.size()), cmd->file.data(), static_cast<int>(cmd->file.size()),
+             cmd->repeat ? 1 : 0);
+}
 
 Platform::Kept WebPlatform::loadCollection() {
     int kind = 0;

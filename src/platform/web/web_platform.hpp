@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/platform.hpp"
+#include "platform/words.hpp"
 
 class WebPlatform : public Platform {
 public:
@@ -33,11 +34,11 @@ public:
     void finished();
 
 private:
-    // Reads one line of typed text into lineBuf_, echoing it and taking
+    // Reads one line of typed text into typed_, echoing it and taking
     // backspace, until the line end.
     void readLine();
 
     // What is left of the last typed line after the word read from it,
     // its line end included.
-    std::string lineBuf_;
+    TypedLines typed_;
 };

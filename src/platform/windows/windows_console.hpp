@@ -1,28 +1,29 @@
-// The Windows console (or the pipes standard input and output may be).
+// The Windows console (or the pipes standard input and output may be): the
+// Platform of the Windows edition, put together from the console guard, the
+// precise timer, the pipe reader and the shared word readers; what it does
+// itself is the console's input and output.
 #pragma once
 
 #include <windows.h>
 
 #include <deque>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "platform/collection_file.hpp"
 #include "platform/media.hpp"
-#include "core/platform.hpp"
-#include "platform/windows/collection_file.hpp"
+#include "platform/windows/console_guard.hpp"
+#include "platform/windows/pipe_reader.hpp"
+#include "platform/windows/precise_timer.hpp"
 #include "platform/windows/win_text.hpp"
+#include "platform/words.hpp"
 
-class PipeReader;
-
-class WindowsConsole : public Platform {
+class WindowsConsole : public PlatformWithCollectionFile {
 public:
     // Takes over standard input and output: single keys without echo when
     // input is a console, colours and clears through the console when output
-    // is one. keepCollection false keeps nothing between runs.
-    WindowsConsole(std::unique_ptr<MediaPlayer> media, bool keepCollection);
-    // Gives the console back as it was.
-    ~WindowsConsole() override;
+    // is one.
+    explicit WindowsConsole(std::unique_ptr<MediaPlayer> media);
     WindowsConsole(const WindowsConsole&) = delete;
     WindowsConsole& operator=(const WindowsConsole&) = delete;
 
@@ -36,9 +37,6 @@ public:
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override;
-    Kept loadCollection() override;
-    std::string setAsideCollection() override;
-    bool saveCollection(std::string_view text) override;
 
 private:
     void writeBytes(std::string_view bytes);
@@ -49,29 +47,21 @@ private:
     bool fill(std::int64_t timeoutUs);
     bool fillConsole(std::int64_t deadlineUs, bool limited);
     bool fillPipe(std::int64_t deadlineUs, bool limited);
-    // Waits until h is signalled or us microseconds have passed; false if
-    // the handle cannot be waited on.
-    bool waitFor(HANDLE h, std::int64_t us);
-    // Keeps the running average of how late the timer fires.
-    void noteLateness(std::int64_t late);
+    int nextByte();
     std::string readConsoleWord();
-    std::string readPipeWord();
+    void returnReadAheadKeys();
 
     std::unique_ptr<MediaPlayer> media_;
-    std::optional<CollectionFile> collection_;
     HANDLE in_ = nullptr;
     HANDLE out_ = nullptr;
-    HANDLE timer_ = nullptr;
-    bool inConsole_ = false;
-    bool outConsole_ = false;
+    PreciseTimer timer_;
+    ConsoleGuard guard_;
     unsigned pipeCodePage_ = CP_UTF8;  // what goes through a pipe
-    std::int64_t qpcFreq_ = 1;
-    std::int64_t lateUs_ = 0;  // how late the timer fires, on average
     std::deque<int> keys_;   // keys read, not yet taken
     KeyDecoder decoder_;
     std::string pending_;    // the start of a character whose rest is still to come
-    std::string lineBuf_;    // the rest of a line typed at a word prompt
-    bool wordEndedLine_ = false;
+    TypedLines typed_;       // the rest of the lines typed at a word prompt
+    PipeWords pipeWords_;    // words through a pipe
     std::shared_ptr<PipeReader> reader_;
     bool readerStarted_ = false;
 };

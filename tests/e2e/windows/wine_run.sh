@@ -12,6 +12,7 @@ exe=$1; shift
 if [ -z "${XDG_DATA_HOME:-}" ]; then
   exec wine "$exe" "$@"
 fi
-winpath() { printf 'Z:%s' "$(cd "$1" && pwd)" | tr / '\\'; }
-mkdir -p "$XDG_DATA_HOME"
+# (The folder need not exist, nor be a folder: the game makes it or says
+# that it cannot.)
+winpath() { printf 'Z:%s' "$(realpath -m "$1")" | tr / '\\'; }
 exec wine cmd /c "set APPDATA=$(winpath "$XDG_DATA_HOME")&& $(winpath "$(dirname "$exe")")\\$(basename "$exe") $*"

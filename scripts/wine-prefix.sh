@@ -1,5 +1,5 @@
 # Sourced by what runs the Windows edition under wine (scripts/checks/30-windows.sh,
-# bench/run_wine.sh): a wine prefix, a home and a temporary folder of their
+# bench/run-wine.sh): a wine prefix, a home and a temporary folder of their
 # own, all removed when the calling script ends. Sets $wine_tmp.
 #
 # wineserver -p comes before wineboot -i: the other order fails. The prefix

@@ -4,7 +4,7 @@
 # and with "kills" the killing line after its deadline). Builds the .exe with
 # the windows preset (no tests) and runs it in a wine prefix of its own.
 #
-#   bench/run_wine.sh [cpu|typewriter|duel|kills ...]   default: all
+#   bench/run-wine.sh [cpu|typewriter|duel|kills ...]   default: all
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 what=("$@")
@@ -13,7 +13,7 @@ build=$root/build-windows
 [ -f "$build/CMakeCache.txt" ] || cmake --preset windows -S "$root" >/dev/null
 cmake --build "$build" -j 2 --target rulehorror >/dev/null
 exe=$build/rulehorror.exe
-source "$root/scripts/wine_prefix.sh"
+source "$root/scripts/wine-prefix.sh"
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(wine --version)"
 for w in "${what[@]}"; do
   case $w in

@@ -1,14 +1,15 @@
-// Finding the sounds: the working directory first, then the installed data
-// folder beside the executable's folder, on a real temporary tree.
+// Finding the sounds, the same in every edition: the working directory first,
+// then the installed data folder beside the executable's folder, then the
+// executable's own folder, on a real temporary tree.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/data_files.hpp"
-#include "platform/posix/sound_path.hpp"
 
 namespace fs = std::filesystem;
 
@@ -19,9 +20,9 @@ namespace {
 class DataFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "rulehorror-data-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        root_ = fs::temp_directory_path() /
+                ("rulehorror-data-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        ASSERT_TRUE(fs::create_directories(root_));
         sounds_ = root_ / "share" / "rulehorror" / "sounds";
         fs::create_directories(sounds_);
         fs::create_directories(root_ / "games");
@@ -72,6 +73,16 @@ TEST_F(DataFiles, WorkingDirectoryFirstThenInstalledThenTheNameItself) {
     EXPECT_EQ(findDataFile(kTyping, folders), u8(kTyping));
 }
 
+TEST_F(DataFiles, TheExecutablesOwnFolderComesLast) {
+    // An unpacked zip or tarball: the sounds beside the program, none installed.
+    const fs::path own = root_ / "games";
+    touch(own / u8(kTyping));
+    EXPECT_EQ(findDataFile(kTyping, soundFolders(own)), own / u8(kTyping));
+    touch(sounds_ / u8(kTyping));
+    EXPECT_EQ(findDataFile(kTyping, soundFolders(own)), sounds_ / u8(kTyping));
+}
+
 TEST(ExecutableFolder, IsTheFolderOfTheRunningProgram) {
-    EXPECT_EQ(executableFolder(), fs::canonical("/proc/self/exe").parent_path());
+    const fs::path dir = executableFolder();
+    EXPECT_TRUE(fs::exists(dir / "rulehorror_tests") || fs::exists(dir / "rulehorror_tests.exe")) << dir;
 }

@@ -1,5 +1,4 @@
-#include "platform/posix/sound_path.hpp"
-
+// Where the running program lies, on a POSIX system that has /proc.
 #include <system_error>
 
 #include "platform/data_files.hpp"
@@ -9,8 +8,4 @@ std::filesystem::path executableFolder() {
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || !exe.is_absolute()) return {};
     return exe.parent_path();
-}
-
-std::string soundPath(std::string_view name) {
-    return findDataFile(name, soundFolders(executableFolder())).string();
 }

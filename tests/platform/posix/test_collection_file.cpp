@@ -1,6 +1,7 @@
-// The collection's file on a real temporary folder: the round trip, a damaged
-// or unreadable file set aside, a folder that cannot be written, and games
-// saving at the same moment.
+// The collection's file on a POSIX file system: what only POSIX has (file and
+// folder permissions, games saving at the same moment from other processes,
+// the folder from XDG_DATA_HOME). The cases every edition shares are in
+// tests/platform/shared/.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,11 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/posix/collection_file.hpp"
+#include "platform/collection_file.hpp"
 
 namespace fs = std::filesystem;
 using Kept = Platform::Kept;
@@ -31,15 +31,6 @@ struct TempFolder {
     ~TempFolder() { fs::remove_all(path); }
 };
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
 std::set<std::string> names(const fs::path& folder) {
     std::set<std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
@@ -48,82 +39,37 @@ std::set<std::string> names(const fs::path& folder) {
 
 }  // namespace
 
-TEST(CollectionFile, KeepsTheTextInAFolderItMakesAndLeavesNothingElse) {
+TEST(CollectionFilePosix, FolderIsPrivateAndAFileThatCannotBeReadIsUnreadableYetSetAside) {
     TempFolder tmp;
     CollectionFile store((tmp.path / "data/rulehorror").string());
-    EXPECT_EQ(store.load().kind, Kept::Nothing);
-    ASSERT_TRUE(store.save("first\n"));
-    ASSERT_TRUE(store.save("second, longer\n"));
-    const Kept k = store.load();
-    EXPECT_EQ(k.kind, Kept::Found);
-    EXPECT_EQ(k.text, "second, longer\n");
-    EXPECT_EQ(names(tmp.path / "data/rulehorror"), std::set<std::string>{"collection.txt"});
+    ASSERT_TRUE(store.save("kept\n"));
     EXPECT_EQ(fs::status(tmp.path / "data/rulehorror").permissions() & fs::perms::all, fs::perms::owner_all);
-}
-
-TEST(CollectionFile, ADamagedFileIsRenamedAsideNeverOverwritten) {
-    TempFolder tmp;
-    CollectionFile store(tmp.path.string());
-    std::vector<std::string> asides;
-    for (const char* text : {"damaged once", "damaged twice", "damaged three times"}) {
-        put(store.path(), text);
-        const std::string aside = store.setAside();
-        ASSERT_FALSE(aside.empty());
-        EXPECT_EQ(fs::path(aside).parent_path(), tmp.path);
-        EXPECT_EQ(fs::path(aside).filename().string().rfind("collection.txt.damaged-", 0), 0u) << aside;
-        EXPECT_EQ(slurp(aside), text);
-        EXPECT_FALSE(fs::exists(store.path()));
-        asides.push_back(aside);
-    }
-    // Three in the same second: three names, each file as it was.
-    EXPECT_EQ(std::set<std::string>(asides.begin(), asides.end()).size(), 3u);
-    EXPECT_EQ(slurp(asides[0]), "damaged once");
-    EXPECT_EQ(store.setAside(), "");  // nothing left to move
-}
-
-TEST(CollectionFile, WhatCannotBeReadIsUnreadable) {
-    TempFolder tmp;
-    CollectionFile store(tmp.path.string());
-    fs::create_directory(store.path());  // a folder where the file should be
-    EXPECT_EQ(store.load().kind, Kept::Unreadable);
-    fs::remove(store.path());
-    put(store.path(), std::string(CollectionFile::kMaxBytes + 1, 'x'));
-    EXPECT_EQ(store.load().kind, Kept::Unreadable);
-    put(store.path(), std::string(CollectionFile::kMaxBytes, 'x'));
-    EXPECT_EQ(store.load().kind, Kept::Found);
     if (::geteuid() != 0) {  // root reads whatever the permissions say
         fs::permissions(store.path(), fs::perms::none);
         EXPECT_EQ(store.load().kind, Kept::Unreadable);
         // Moving it aside needs only the folder: the file keeps its bytes.
         const std::string aside = store.setAside();
         EXPECT_FALSE(aside.empty());
-        EXPECT_EQ(fs::file_size(aside), CollectionFile::kMaxBytes);
+        EXPECT_EQ(fs::file_size(aside), 5u);
     }
 }
 
-TEST(CollectionFile, AFolderThatCannotBeWrittenKeepsNothingAndChangesNothing) {
+TEST(CollectionFilePosix, AFolderThatCannotBeWrittenKeepsWhatItHad) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes whatever the permissions say";
     TempFolder tmp;
-    put(tmp.path / "file", "a file, not a folder");
-    CollectionFile under((tmp.path / "file/rulehorror").string());
-    EXPECT_FALSE(under.save("text\n"));
-    EXPECT_EQ(under.load().kind, Kept::Nothing);
-    EXPECT_FALSE(CollectionFile("").save("text\n"));
-    EXPECT_EQ(slurp(tmp.path / "file"), "a file, not a folder");
-    if (::geteuid() != 0) {
-        CollectionFile store(tmp.path.string());
-        ASSERT_TRUE(store.save("kept\n"));
-        fs::permissions(tmp.path, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_FALSE(store.save("lost\n"));
-        EXPECT_EQ(store.setAside(), "");
-        EXPECT_EQ(store.load().text, "kept\n");
-        fs::permissions(tmp.path, fs::perms::owner_all);
-        EXPECT_EQ(names(tmp.path), (std::set<std::string>{"collection.txt", "file"}));
-    }
+    CollectionFile store(tmp.path.string());
+    ASSERT_TRUE(store.save("kept\n"));
+    fs::permissions(tmp.path, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(store.save("lost\n"));
+    EXPECT_EQ(store.setAside(), "");
+    EXPECT_EQ(store.load().text, "kept\n");
+    fs::permissions(tmp.path, fs::perms::owner_all);
+    EXPECT_EQ(names(tmp.path), (std::set<std::string>{"collection.txt"}));
 }
 
 // Games saving at the same moment: whoever reads finds one whole text,
 // never a mix, and no temporary file is left behind.
-TEST(CollectionFile, GamesSavingAtOnceLeaveOneWholeText) {
+TEST(CollectionFilePosix, GamesSavingAtOnceLeaveOneWholeText) {
     TempFolder tmp;
     const std::string folder = (tmp.path / "rulehorror").string();
     constexpr int kGames = 4;
@@ -162,7 +108,7 @@ TEST(CollectionFile, GamesSavingAtOnceLeaveOneWholeText) {
     EXPECT_EQ(names(folder), std::set<std::string>{"collection.txt"});
 }
 
-TEST(CollectionFile, TheFolderComesFromTheEnvironment) {
+TEST(CollectionFilePosix, TheFolderComesFromTheEnvironment) {
     const char* savedData = std::getenv("XDG_DATA_HOME");
     const char* savedHome = std::getenv("HOME");
     const std::string data = savedData ? savedData : "", home = savedHome ? savedHome : "";

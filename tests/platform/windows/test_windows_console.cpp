@@ -1,15 +1,17 @@
 // The Windows layer: keys from console events, text between UTF-8 and the
-// console's code pages, the collection file, and the platform itself with
+// console's code pages, the MCI player's exit, and the platform itself with
 // its standard input and output pointed at pipes.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "platform/windows/collection_file.hpp"
+#include "platform/windows/mci_media.hpp"
 #include "platform/windows/win_text.hpp"
 #include "platform/windows/windows_console.hpp"
 
@@ -56,6 +58,24 @@ TEST(WindowsKeys, EventsBecomeTheKeysTheGameReads) {
     for (const auto& c : cases) EXPECT_EQ(decode(c.events), c.keys) << c.what;
 }
 
+// Keys read ahead of a word prompt go back to the console as key presses its
+// line editing takes, in order; what edits or chooses nothing is dropped.
+TEST(WindowsKeys, KeysReadAheadBecomeKeyPressesForTheTypedLine) {
+    const std::deque<int> keys = {'a', KeyCode::Special, 0xE6, 0x89, 0x80, 0x1B, 0x7F, 'b', '\b', '\t', 0xF0, 0x9F, 0x98, 0x80, '\r', '\n', 0x01};
+    std::wstring chars;
+    std::vector<WORD> vks;
+    for (const INPUT_RECORD& r : keyPresses(keys)) {
+        ASSERT_EQ(r.EventType, KEY_EVENT);
+        EXPECT_TRUE(r.Event.KeyEvent.bKeyDown);
+        EXPECT_EQ(r.Event.KeyEvent.wRepeatCount, 1);
+        chars += r.Event.KeyEvent.uChar.UnicodeChar;
+        vks.push_back(r.Event.KeyEvent.wVirtualKeyCode);
+    }
+    EXPECT_EQ(chars, std::wstring(L"a\u6240b\b\t\xD83D\xDE00\r\r"));
+    EXPECT_EQ(vks, (std::vector<WORD>{0, 0, 0, VK_BACK, VK_TAB, 0, 0, VK_RETURN, VK_RETURN}));
+    EXPECT_TRUE(keyPresses({KeyCode::Special, 0x1B}).empty());
+}
+
 TEST(WindowsText, Gbk936RoundTripAndTheUnmappable) {
     const std::string utf8 = "请按任意键继续. . .";
     const std::string gbk = utf8ToCodePage(utf8, 936);
@@ -76,85 +96,27 @@ TEST(WindowsText, IncompleteUtf8Tail) {
     EXPECT_EQ(incompleteUtf8Tail("\x80\x80"), 0u);  // broken, not waiting for more
 }
 
-// A fresh folder under the temporary directory, removed with what is in it.
-class TempFolder {
-public:
-    TempFolder() {
-        wchar_t base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        path_ = std::wstring(base) + L"rulehorror-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(GetTickCount64());
-        CreateDirectoryW(path_.c_str(), nullptr);
-    }
-    ~TempFolder() { removeAll(path_); }
-    const std::wstring& path() const { return path_; }
-
-    std::vector<std::wstring> names(const std::wstring& sub = L"") const {
-        std::vector<std::wstring> out;
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((path_ + sub + L"\\*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) return out;
-        do {
-            const std::wstring n = fd.cFileName;
-            if (n != L"." && n != L"..") out.push_back(n);
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-private:
-    static void removeAll(const std::wstring& dir) {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring n = fd.cFileName;
-                if (n == L"." || n == L"..") continue;
-                const std::wstring p = dir + L"\\" + n;
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeAll(p);
-                else DeleteFileW(p.c_str());
-            } while (FindNextFileW(h, &fd));
-            FindClose(h);
+// An MCI that never answers an open (a sound on a network share that hangs,
+// a driver that never returns): the game's exit still comes, after the
+// player's bounded wait.
+TEST(MciPlayer, AnOpenThatNeverReturnsDoesNotHoldTheExit) {
+    static HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // never set
+    static std::atomic<bool> entered{false};
+    auto hang = [](const std::wstring& cmd) {
+        if (cmd.rfind(L"open ", 0) == 0) {
+            entered = true;
+            WaitForSingleObject(never, INFINITE);
         }
-        RemoveDirectoryW(dir.c_str());
-    }
-    std::wstring path_;
-};
-
-TEST(WindowsCollection, SavedTextComesBackAndReplacesTheOld) {
-    TempFolder tmp;
-    CollectionFile file(tmp.path() + L"\\rulehorror");
-    EXPECT_EQ(file.load().kind, Platform::Kept::Nothing);  // first run: not even the folder
-    ASSERT_TRUE(file.save("endings 1 2\n"));
-    ASSERT_TRUE(file.save("endings 1 2 15\n"));
-    const auto kept = file.load();
-    EXPECT_EQ(kept.kind, Platform::Kept::Found);
-    EXPECT_EQ(kept.text, "endings 1 2 15\n");
-    // No temporary file is left beside it.
-    EXPECT_EQ(tmp.names(L"\\rulehorror"), std::vector<std::wstring>{L"collection.txt"});
-}
-
-TEST(WindowsCollection, DamagedFilesAreSetAsideUnderNewNames) {
-    TempFolder tmp;
-    CollectionFile file(tmp.path());
-    ASSERT_TRUE(file.save("first"));
-    const std::string first = file.setAside();
-    EXPECT_EQ(first, wideToUtf8(tmp.path()) + "\\collection.txt.damaged-1");
-    EXPECT_EQ(file.load().kind, Platform::Kept::Nothing);
-    ASSERT_TRUE(file.save("second"));
-    EXPECT_EQ(file.setAside(), wideToUtf8(tmp.path()) + "\\collection.txt.damaged-2");
-    EXPECT_EQ(file.setAside(), "");  // nothing left to move
-    EXPECT_EQ(tmp.names(), (std::vector<std::wstring>{L"collection.txt.damaged-1", L"collection.txt.damaged-2"}));
-}
-
-TEST(WindowsCollection, AKeepingPlaceThatCannotBeReadIsUnreadable) {
-    TempFolder tmp;
-    CreateDirectoryW((tmp.path() + L"\\collection.txt").c_str(), nullptr);
-    CollectionFile file(tmp.path());
-    EXPECT_EQ(file.load().kind, Platform::Kept::Unreadable);
-    EXPECT_FALSE(file.save("text"));
-    EXPECT_EQ(tmp.names(), std::vector<std::wstring>{L"collection.txt"});  // the temporary file went too
+        return false;
+    };
+    auto player = makeMciMediaPlayer(hang, std::chrono::milliseconds(200));
+    player->command("play 打字.mp3 repeat");
+    player->command("pause 打字.mp3");
+    for (int i = 0; i < 1000 && !entered; ++i) Sleep(10);
+    ASSERT_TRUE(entered);
+    const ULONGLONG start = GetTickCount64();
+    player.reset();  // an unbounded join would never return here
+    EXPECT_LT(GetTickCount64() - start, 10000u);
 }
 
 class NoSound : public MediaPlayer {
@@ -173,7 +135,7 @@ protected:
         ASSERT_TRUE(CreatePipe(&outRead_, &outWrite_, nullptr, 1 << 16));
         SetStdHandle(STD_INPUT_HANDLE, inRead_);
         SetStdHandle(STD_OUTPUT_HANDLE, outWrite_);
-        console_ = std::make_unique<WindowsConsole>(std::make_unique<NoSound>(), false);
+        console_ = std::make_unique<WindowsConsole>(std::make_unique<NoSound>());
     }
     void TearDown() override {
         console_.reset();

@@ -1,13 +1,15 @@
-#include "platform/posix/collection_file.hpp"
-
+// The collection file's reading, renaming and replacing on a POSIX file system.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
+
+#include "platform/collection_file.hpp"
 
 namespace {
 
@@ -46,20 +48,13 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-std::string stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char buf[32] = "0";
-    if (::localtime_r(&now, &local) != nullptr) std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
-
 }  // namespace
 
-CollectionFile::CollectionFile(std::string folder)
-    : folder_(std::move(folder)), path_(folder_.empty() ? "" : folder_ + "/collection.txt") {}
+namespace CollectionFs {
 
-std::string CollectionFile::defaultFolder() {
+std::string join(const std::string& folder, std::string_view name) { return folder + "/" + std::string(name); }
+
+std::string defaultFolder() {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (absolute(data)) return std::string(data) + "/rulehorror";
     const char* home = std::getenv("HOME");
@@ -67,64 +62,62 @@ std::string CollectionFile::defaultFolder() {
     return "";
 }
 
-Platform::Kept CollectionFile::load() {
+Platform::Kept read(const std::string& path, std::size_t limit) {
     using Kept = Platform::Kept;
-    if (path_.empty()) return {};
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {(errno == ENOENT || errno == ENOTDIR) ? Kept::Nothing : Kept::Unreadable, ""};
     Kept kept{Kept::Found, ""};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) kept.kind = Kept::Unreadable;
     char chunk[1024];
-    while (kept.kind == Kept::Found) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    while (kept.kind == Kept::Found && kept.text.size() < limit) {
+        const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - kept.text.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) kept.kind = Kept::Unreadable;
         if (n <= 0) break;
         kept.text.append(chunk, static_cast<std::size_t>(n));
-        if (kept.text.size() > kMaxBytes) kept.kind = Kept::Unreadable;
     }
     ::close(fd);
-    if (kept.kind != Kept::Found) kept.text.clear();
     return kept;
 }
 
-std::string CollectionFile::setAside() {
-    if (path_.empty()) return "";
-    const std::string base = path_ + ".damaged-" + stamp();
-    for (int i = 1; i <= 100; ++i) {
-        const std::string name = i == 1 ? base : base + "-" + std::to_string(i);
-        // The new name is claimed first, so no other file can be under it
-        // when the damaged one is renamed there.
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return "";
-        }
-        ::close(fd);
-        if (::rename(path_.c_str(), name.c_str()) != 0) {
-            ::unlink(name.c_str());
-            return "";
-        }
-        syncFolder(folder_);
-        return name;
+Moved moveToNewName(const std::string& from, const std::string& to, const std::string& folder) {
+    // The new name is claimed first, so no other file can be under it when
+    // the damaged one is renamed there.
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST ? Moved::NameTaken : Moved::Failed;
+    ::close(fd);
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return Moved::Failed;
     }
-    return "";
+    syncFolder(folder);
+    return Moved::Done;
 }
 
-bool CollectionFile::save(std::string_view text) {
-    if (path_.empty() || !makeFolders(folder_)) return false;
-    std::string temp = folder_ + "/.collection.txt.XXXXXX";
+bool replace(const std::string& folder, const std::string& path, std::string_view text) {
+    if (!makeFolders(folder)) return false;
+    std::string temp = folder + "/.collection.txt.XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return false;
     temp = name.data();
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
-    syncFolder(folder_);
+    syncFolder(folder);
     return true;
 }
+
+std::string localStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char buf[32] = "0";
+    if (::localtime_r(&now, &local) != nullptr) std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+}  // namespace CollectionFs

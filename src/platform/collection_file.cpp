@@ -1,0 +1,42 @@
+#include "platform/collection_file.hpp"
+
+CollectionFile::CollectionFile(std::string folder)
+    : folder_(std::move(folder)), path_(folder_.empty() ? "" : CollectionFs::join(folder_, "collection.txt")) {}
+
+std::string CollectionFile::defaultFolder() { return CollectionFs::defaultFolder(); }
+
+Platform::Kept CollectionFile::load() {
+    if (path_.empty()) return {};
+    // One byte more than allowed shows a file that is not the game's.
+    Platform::Kept kept = CollectionFs::read(path_, kMaxBytes + 1);
+    if (kept.kind == Platform::Kept::Found && kept.text.size() > kMaxBytes) kept.kind = Platform::Kept::Unreadable;
+    if (kept.kind != Platform::Kept::Found) kept.text.clear();
+    return kept;
+}
+
+std::string damagedName(const std::string& path, const std::string& stamp, int attempt) {
+    const std::string base = path + ".damaged-" + stamp;
+    return attempt <= 1 ? base : base + "-" + std::to_string(attempt);
+}
+
+std::string CollectionFile::setAside() {
+    if (path_.empty()) return "";
+    const std::string stamp = CollectionFs::localStamp();
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string name = damagedName(path_, stamp, attempt);
+        switch (CollectionFs::moveToNewName(path_, name, folder_)) {
+        case CollectionFs::Moved::Done:
+            return name;
+        case CollectionFs::Moved::NameTaken:
+            continue;
+        case CollectionFs::Moved::Failed:
+            return "";
+        }
+    }
+    return "";
+}
+
+bool CollectionFile::save(std::string_view text) {
+    if (path_.empty()) return false;
+    return CollectionFs::replace(folder_, path_, text);
+}

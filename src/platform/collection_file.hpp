@@ -1,0 +1,86 @@
+// The player's collection kept in a file between runs, the same way on every
+// edition that has files: collection.txt in a folder of the game's own
+// ($XDG_DATA_HOME/rulehorror/ on POSIX, %APPDATA%\rulehorror\ on Windows),
+// at most kMaxBytes long, replaced all at once, and a damaged one renamed
+// aside, never deleted. What differs between the editions is only how a file
+// is read, renamed and replaced (CollectionFs, in each edition's folder).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/platform.hpp"
+
+class CollectionFile {
+public:
+    // The store keeps its file in `folder` (UTF-8; "" keeps nothing: every
+    // save fails).
+    explicit CollectionFile(std::string folder);
+
+    // The folder this user's collection belongs in, from the environment;
+    // "" when the environment names none.
+    static std::string defaultFolder();
+
+    // The file's text; Nothing when there is no file, Unreadable when it
+    // exists but cannot be read, is not a plain file or is too big to be one
+    // the game wrote.
+    Platform::Kept load();
+
+    // Renames the file to a name no file has yet (collection.txt.damaged-
+    // <date>-<time>, with -2, -3 ... if taken) in the same folder and hands
+    // back its path; "" if it could not. Never deletes or overwrites a file.
+    std::string setAside();
+
+    // Replaces the file with text all at once: a temporary file in the same
+    // folder, flushed to disk, renamed over the old one. Creates the folder if
+    // need be. False if it could not.
+    bool save(std::string_view text);
+
+    const std::string& folder() const { return folder_; }
+    const std::string& path() const { return path_; }
+
+    // The most a kept file can hold; anything bigger is not the game's.
+    static constexpr std::size_t kMaxBytes = 4096;
+
+private:
+    std::string folder_;
+    std::string path_;
+};
+
+// The name a damaged file is set aside under at the given attempt (1, 2,
+// ...): `path`.damaged-`stamp`, then -2, -3 ... after it. stamp is the local
+// date and time, "YYYYMMDD-HHMMSS".
+std::string damagedName(const std::string& path, const std::string& stamp, int attempt);
+
+// What each edition's file system does for the store (posix/collection_fs.cpp,
+// windows/collection_fs.cpp). Paths are UTF-8.
+namespace CollectionFs {
+// The folder's path with a file name added.
+std::string join(const std::string& folder, std::string_view name);
+// The environment's folder for the game's data ("" if none).
+std::string defaultFolder();
+// Reads the file, at most `limit` bytes of it: Nothing when there is no file,
+// Unreadable when it cannot be read or is not a plain file.
+Platform::Kept read(const std::string& path, std::size_t limit);
+// Renames `from` to `to` only if no file is called `to` yet.
+enum class Moved { Done, NameTaken, Failed };
+Moved moveToNewName(const std::string& from, const std::string& to, const std::string& folder);
+// Replaces `path` with text all at once, creating `folder` if need be.
+bool replace(const std::string& folder, const std::string& path, std::string_view text);
+// The local date and time, "YYYYMMDD-HHMMSS".
+std::string localStamp();
+}  // namespace CollectionFs
+
+// A platform that keeps the collection in a CollectionFile, or nothing
+// without one (--no-save).
+class PlatformWithCollectionFile : public Platform {
+public:
+    void keepCollectionIn(std::unique_ptr<CollectionFile> store) { store_ = std::move(store); }
+    Kept loadCollection() override { return store_ ? store_->load() : Kept{}; }
+    std::string setAsideCollection() override { return store_ ? store_->setAside() : ""; }
+    bool saveCollection(std::string_view text) override { return !store_ || store_->save(text); }
+
+private:
+    std::unique_ptr<CollectionFile> store_;
+};
