@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
     }
     // --mute: no sound at all; --no-save: the collection is neither read nor written.
     WindowsConsole console(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer(), !cl.options.noSave);
-    auto game = std::make_unique<Game>(console);
+    RunOptions run;
+    run.moreTime = cl.options.moreTime;
+    auto game = std::make_unique<Game>(console, run);
     try {
         runScenes(*game, {gameMain});
     } catch (const InputClosed&) {
