@@ -116,9 +116,10 @@ class Page:
     """One page in a browser context of its own (its own localStorage),
     driven over the browser's DevTools connection."""
 
-    def __init__(self, devtools, url, blocked=(), before=None):
+    def __init__(self, devtools, url, blocked=(), before=None, setup=None):
         """blocked: URL patterns the page may not load; before: a script run
-        in the page before its own."""
+        in the page before its own; setup: called with the page before it
+        loads (to emulate a phone, say)."""
         with urllib.request.urlopen("http://%s/json/version" % devtools, timeout=30) as r:
             ws_url = json.load(r)["webSocketDebuggerUrl"]
         self.ws = websocket.create_connection(ws_url, timeout=60, suppress_origin=True)
@@ -138,6 +139,8 @@ class Page:
             self.call("Network.setBlockedURLs", urls=list(blocked))
         if before:
             self.call("Page.addScriptToEvaluateOnNewDocument", source=before)
+        if setup:
+            setup(self)
         self.call("Page.navigate", url=url)
 
     def _event(self, msg):
