@@ -42,7 +42,7 @@ endforeach()
 
 # The service worker: its cache is named by the game's version and holds
 # every file of the site.
-set(RULEHORROR_SW_FILES "'./', 'index.html', 'rulehorror.js', 'rulehorror.wasm', 'icon-180.png', 'icon-192.png', 'icon-512.png'")
+set(RULEHORROR_SW_FILES "'./', 'rulehorror.js', 'rulehorror.wasm', 'icon-180.png', 'icon-192.png', 'icon-512.png'")
 foreach(f ${RULEHORROR_SITE_FILES})
   get_filename_component(name ${f} NAME)
   string(APPEND RULEHORROR_SW_FILES ", '${name}'")

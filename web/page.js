@@ -225,6 +225,7 @@
   let waiter = null;      // the game's key wait: {wake, timer, forever}
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8');
+  const echoDecoder = new TextDecoder('utf-8');
   const written = [];     // what the game wrote, as a pipe would carry it
   const writtenAt = [];   // performance.now() of each piece
   const moments = { ready: null, started: null, keys: [] };  // for the benchmarks
@@ -275,8 +276,12 @@
       record(decoder.decode(bytes, { stream: true }).replace(/\x1b\[[0-9;]*m/g, ''));
       controls.hide();
     },
+    // The typed line's echo comes a byte at a time; the widget loses a
+    // continuation byte 0x80 written on its own (xterm.js 6.0.0: "怪" is
+    // e6 80 aa), so whole characters are handed over, decoded here.
     echo(bytes) {
-      term.write(bytes);
+      const text = echoDecoder.decode(bytes, { stream: true });
+      if (text) term.write(text);
     },
     clear() {
       term.write('\x1b[H\x1b[2J\x1b[3J');

@@ -61,8 +61,8 @@ def emulate(width, height):
 class Phone(webdrive.Page):
     """A page on an emulated phone."""
 
-    def __init__(self, devtools, url, size=PORTRAIT, before=None):
-        super().__init__(devtools, url, before=before, setup=emulate(*size))
+    def __init__(self, devtools, url, size=PORTRAIT, before=None, own_context=True):
+        super().__init__(devtools, url, before=before, setup=emulate(*size), own_context=own_context)
         self.axe_loaded = False
 
     def tap_at(self, x, y):
