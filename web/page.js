@@ -228,7 +228,7 @@
   const echoDecoder = new TextDecoder('utf-8');
   const written = [];     // what the game wrote, as a pipe would carry it
   const writtenAt = [];   // performance.now() of each piece
-  const moments = { ready: null, started: null, keys: [] };  // for the benchmarks
+  const moments = { ready: null, started: null, keys: [], taps: [] };  // for the benchmarks
   const story = new window.RulehorrorStoryLog(document.getElementById('story'));
   // True once the player has touched the screen: no soft keyboard for keys,
   // the focus goes to the buttons.
@@ -358,6 +358,7 @@
   }
   window.addEventListener('pointerdown', function (ev) {
     touched = ev.pointerType !== 'mouse';
+    if (touched) moments.taps.push(ev.timeStamp);
   }, true);
   window.addEventListener('keydown', begin, true);
   window.addEventListener('pointerdown', function (ev) {
