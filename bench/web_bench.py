@@ -11,7 +11,7 @@ when each piece of text was handed to the terminal widget.
   startup     page load to the start prompt, the start click to the first
               character of the speed prompt
   size        the site folder's files, gzipped
-  tap         on an emulated phone: a finger's tap on a button to the
+  tap         on an emulated phone: a finger lifted from a button to the
               game's next character on the page
 """
 
@@ -83,7 +83,8 @@ def duel(lose_at):
 
 
 def tap(rounds=5):
-    """From the touch's pointerdown (its event time) to the first piece of
+    """From the finger's lift (the touch's pointerup, its event time; the
+    button acts on it) to the first piece of
     text the game writes after it, at speed 1: the speed prompt's digit, the
     pause after it, the menu question's A, the menu's A (the endings list)
     and the list's pause, back to the menu."""
@@ -104,7 +105,7 @@ def tap(rounds=5):
         finally:
             p.close()
     gaps.sort()
-    print("tap: a tap on a button to the game's next character: median %.1f ms, worst %.1f ms (%d taps)"
+    print("tap: a finger lifted from a button to the game's next character: median %.1f ms, worst %.1f ms (%d taps)"
           % (statistics.median(gaps), gaps[-1], len(gaps)), flush=True)
 
 

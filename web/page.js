@@ -358,7 +358,10 @@
   }
   window.addEventListener('pointerdown', function (ev) {
     touched = ev.pointerType !== 'mouse';
-    if (touched) moments.taps.push(ev.timeStamp);
+  }, true);
+  // When each finger left the screen: a button acts from there.
+  window.addEventListener('pointerup', function (ev) {
+    if (ev.pointerType !== 'mouse') moments.taps.push(ev.timeStamp);
   }, true);
   window.addEventListener('keydown', begin, true);
   window.addEventListener('pointerdown', function (ev) {
