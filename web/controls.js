@@ -37,6 +37,7 @@
       this.deadline = -1;  // the duel's deadline (performance.now()), or -1
       this.serial = 0;    // counts the waits announced, for the tests
       this.shownAt = 0;   // performance.now() when the controls last appeared
+      this.newScreen = false;
 
       // The word field lives as long as the page: a phone's input method
       // keeps its state in it, and a tap on it focuses it in its own event.
@@ -93,7 +94,12 @@
       } else if (kind === DIRECTION) {
         for (const d of PAD) this.button(d.key, d.arrow + ' ' + d.key, d.name + ' ' + d.key, d.area);
       }
+      // A new screen may take less room than the last; within a screen the
+      // room only grows, so the story above does not jump at every key.
+      if (this.newScreen) this.box.style.minHeight = '';
+      this.newScreen = false;
       this.box.hidden = false;
+      this.box.classList.remove('rh-idle');
       this.shownAt = performance.now();
       if (!this.keepFocus()) {
         const first = kind === WORD ? this.input : this.pad.querySelector('button');
@@ -116,13 +122,23 @@
     // The game took a key, or writes again: nothing to press until the next wait.
     hide() {
       if (this.kind === null) return;
-      const hadFocus = this.box.contains(document.activeElement);
       this.kind = null;
-      this.box.hidden = true;
+      // The room stays, empty, until the next wait: the terminal keeps its
+      // rows instead of growing for a moment.
+      this.box.style.minHeight = this.box.offsetHeight + 'px';
+      this.box.classList.add('rh-idle');
       this.pad.textContent = '';
       this.form.hidden = true;
-      // Keep the focus near the controls, so the next ones are one Tab away.
-      if (hadFocus) this.box.focus({ preventScroll: true });
+    }
+
+    // The game cleared the screen: the next controls may take less room.
+    cleared() {
+      this.newScreen = true;
+    }
+
+    // The window changed: the room is measured again.
+    resized() {
+      this.box.style.minHeight = '';
     }
 
     // A tap on the story at a pause is the "继续" button's tap.

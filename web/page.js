@@ -48,7 +48,10 @@
     if (cols !== term.cols || rows !== term.rows) term.resize(cols, rows);
   }
   requestAnimationFrame(fit);
-  window.addEventListener('resize', fit);
+  window.addEventListener('resize', function () {
+    controls.resized();
+    fit();
+  });
   if (window.ResizeObserver) new ResizeObserver(fit).observe(box);
 
   // The page follows the visible part of the window, which a phone's soft
@@ -286,6 +289,7 @@
     clear() {
       term.write('\x1b[H\x1b[2J\x1b[3J');
       record('\f');
+      controls.cleared();
     },
     pollKey() {
       if (!keys.length) return -2;
