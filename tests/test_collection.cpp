@@ -108,21 +108,58 @@ TEST(Collection, ChapterTwoEndingsTheSecretOneAchievementsAndTheChapterAreKept) 
     EXPECT_EQ(next.st.maxchapter, 2);
 }
 
-TEST(Collection, ALoadedCodeChangesWhatItCarriesAndTheFileFollows) {
-    Harness h;
-    h.p.kept = {Platform::Kept::Found, "rulehorror collection 1\nendings 3 20\nachievements 5\nchapter 2\n"};
-    auto saved = std::make_unique<State>();
-    saved->allend[15] = 1;
-    saved->maxchapter = 1;
+// A loaded code sets the run's endings and chapter to what it carries, but
+// the kept collection only ever grows: endings reached before are still there
+// when the game starts again, and what the code adds is kept with them.
+TEST(Collection, ALoadedCodeChangesTheRunButTheKeptCollectionOnlyGrows) {
+    Harness first;
+    first.p.keys("0 b");
+    first.run({gameMain});
+    first.st.bs = 200;
+    first.st.cj[5] = 1;
+    first.st.maxchapter = 2;
+    first.p.keys("a");
+    first.run({end1});
+    first.p.keys("a");
+    first.run({end3});
+    const std::string reached = "rulehorror collection 1\nendings 1 3\nachievements 5\nchapter 2\n";
+    ASSERT_EQ(first.p.kept.text, reached);
+
     Rng r;
-    const std::string code = writeSaveCode(*saved, r, 7);
-    h.p.keys("0 a" "c" + code + "\n ");
-    h.run({gameMain});
-    ASSERT_EQ(h.p.savedCollections.size(), 1u);
-    EXPECT_EQ(h.p.savedCollections[0], "rulehorror collection 1\nendings 15 20\nachievements 5\nchapter 1\n");
+    const std::string none = writeSaveCode(*std::make_unique<State>(), r, 7);
+    auto carries9 = std::make_unique<State>();
+    carries9->allend[9] = 1;
+    carries9->maxchapter = 1;
+    const std::string with9 = writeSaveCode(*carries9, r, 7);
+    struct Case {
+        std::string code;
+        std::string keptAfter;
+        const char* runShows;
+    };
+    for (const Case& c : {Case{none, reached, "END 9:生还之人——结局未达成。"},
+                          Case{with9, "rulehorror collection 1\nendings 1 3 9\nachievements 5\nchapter 2\n",
+                               "END 9:生还之人——结局已达成。"}}) {
+        Harness load;
+        load.p.kept = first.p.kept;
+        load.p.keys("0 a" "c" + c.code + "\n " "a " "b");  // load, the endings list, quit
+        load.run({gameMain});
+        // The run shows what the code carries.
+        const std::string listed = load.p.screen.substr(load.p.screen.rfind("END 1:"));
+        EXPECT_EQ(listed.rfind("END 1:不要破坏公物。——结局未达成。", 0), 0u) << listed.substr(0, 100);
+        EXPECT_NE(listed.find("END 3:美好的死亡......吗？——结局未达成。"), std::string::npos);
+        EXPECT_NE(listed.find(c.runShows), std::string::npos);
+        EXPECT_EQ(load.p.kept.text, c.keptAfter);
+
+        Harness again;
+        const std::string shown = startAndShowLists(again, load.p.kept);
+        EXPECT_NE(shown.find("END 1:不要破坏公物。——结局已达成。"), std::string::npos);
+        EXPECT_NE(shown.find("END 3:美好的死亡......吗？——结局已达成。"), std::string::npos);
+        EXPECT_EQ(again.st.maxchapter, 2);
+        EXPECT_EQ(again.st.cj[5], 1);
+    }
     // A refused code writes nothing.
     Harness refused;
-    refused.p.kept = h.p.kept;
+    refused.p.kept = first.p.kept;
     refused.p.keys("0 a" "c7 nonsense\n ");
     refused.run({gameMain});
     EXPECT_TRUE(refused.p.savedCollections.empty());

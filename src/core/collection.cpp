@@ -69,6 +69,12 @@ void Collection::giveTo(State& st) const {
     st.maxchapter = std::max(st.maxchapter, chapter);
 }
 
+void Collection::add(const Collection& other) {
+    for (int k = 1; k <= kEndings; ++k) endings[k] = endings[k] || other.endings[k];
+    for (int k = 1; k <= kAchievements; ++k) achievements[k] = achievements[k] || other.achievements[k];
+    chapter = std::max(chapter, other.chapter);
+}
+
 std::string Collection::text() const {
     std::string out(kHeader);
     out += '\n';
@@ -137,7 +143,10 @@ std::string Keeper::start() {
 
 std::string Keeper::keep() {
     if (!started_ || !keeping_) return "";
-    const Collection now = Collection::of(st_);
+    // The kept collection only grows: a loaded code may carry less than was
+    // reached before, and the run shows that, but what was kept stays.
+    Collection now = Collection::of(st_);
+    now.add(kept_);
     if (now == kept_) return "";
     // Tried once per change: a full disk may have room again by the next one.
     kept_ = now;

@@ -26,6 +26,8 @@ struct Collection {
     static Collection of(const State& st);
     // Marks everything of the collection as reached in a run state.
     void giveTo(State& st) const;
+    // Adds everything other holds: endings, achievements, the higher chapter.
+    void add(const Collection& other);
 
     // The kept text, one line per part, with its format's version first:
     //   rulehorror collection 1
@@ -41,7 +43,8 @@ struct Collection {
 };
 
 // Keeps the collection through the platform: reads it once when the game
-// starts, and writes it whenever it differs from what was last kept.
+// starts, and writes it whenever the run has gained something not yet kept.
+// What is kept only grows, whatever the run's state is set to.
 class Keeper {
 public:
     Keeper(Platform& p, State& st) : p_(p), st_(st) {}

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The collection kept between runs by the real binary through a pipe: an
 # ending reached, the game quit and started again finds it in the menu's
-# list; a loaded code changes the file; --no-save neither reads nor writes;
-# a damaged file is set aside with one line; a folder that cannot be written
-# gives one line and the game plays on.
+# list; a loaded code changes the run but never shrinks the file; --no-save
+# neither reads nor writes; a damaged file is set aside with one line; a
+# folder that cannot be written gives one line and the game plays on.
 set -u
 bin=$1
 fail=0
@@ -29,11 +29,19 @@ printf '%s' "$lists" | play
 check "started again, the list shows END 1 reached" 'grep -qxF "$reached" "$tmp/out"'
 check "and only END 1" '[ "$(grep -c "——结局已达成。" "$tmp/out")" = 1 ]'
 
-# A code carries endings 1..19 and the chapter; the file follows the load.
+# END 3 as well, then a code that carries no ending at all: the run shows what
+# the code carries, but the kept collection only grows, so a new start still
+# lists both endings.
+printf '%sbcacccaacaab' "$prologue" | play
+check "END 3 reached" 'grep -qF "END 3" "$tmp/out"'
+both="$(printf "rulehorror collection 1\nendings 1 3\nachievements\nchapter 1")"
+check "the file holds END 1 and END 3" '[ "$(cat "$file")" = "$both" ]'
 printf "0 ac42 :1Uh6<'sOq;M6Ue@4XqW\n %s" "aa " | play
-check "loaded code: END 1 cleared in the list" 'grep -qxF "$unreached" "$tmp/out"'
-check "loaded code: the file follows" \
-  '[ "$(cat "$file")" = "$(printf "rulehorror collection 1\nendings\nachievements\nchapter 0")" ]'
+check "loaded code: END 1 cleared in the run's list" 'grep -qxF "$unreached" "$tmp/out"'
+check "loaded code: the file keeps both endings" '[ "$(cat "$file")" = "$both" ]'
+printf '%s' "$lists" | play
+check "started again, the list shows END 1 reached" 'grep -qxF "$reached" "$tmp/out"'
+check "and END 3" 'grep -qxF "END 3:美好的死亡......吗？——结局已达成。" "$tmp/out"'
 
 # --no-save: a fresh start, nothing read, nothing written.
 printf '%saab' "$prologue" | play

@@ -3,12 +3,12 @@
 # no audio device, no sound server, a sound server that never answers (the
 # exit must not wait for it), no home folder, few file descriptors,
 # missing, empty or damaged sound files, and files named like the sounds that
-# are not sound files: a FIFO (nobody writes to it), links to /dev/zero, 11 and
-# 16 MB of mp3 (each sound a thousand times over). Each case plays the same opening through a pipe; its screen must
-# be exactly that of a run with working sound, nothing may reach stderr (ALSA,
-# PulseAudio, SDL and the mp3 decoder would each print their own complaints
-# there), the game must end within 10 s and use no more than 64 MB more
-# memory than the run with working sound.
+# are not sound files: a FIFO (nobody writes to it), links to /dev/zero, and
+# files over the 64 MiB a sound may take. Each case plays the same opening
+# through a pipe; its screen must be exactly that of a run with working sound,
+# nothing may reach stderr (ALSA, PulseAudio, SDL and the mp3 decoder would
+# each print their own complaints there), the game must end within 10 s and
+# use no more than 64 MB more memory than the run with working sound.
 set -euo pipefail
 bin=$(realpath "$1")
 sounds=$SOURCE_DIR/assets/sounds
@@ -42,7 +42,7 @@ for f in "$typing" "$swindle"; do
   mkfifo "$tmp/fifo/$f"
   ln -s /dev/zero "$tmp/zero/$f"
   cp "$sounds/$f" "$tmp/huge/$f"
-  for _ in $(seq 10); do cat "$tmp/huge/$f" "$tmp/huge/$f" >"$tmp/huge/twice" && mv "$tmp/huge/twice" "$tmp/huge/$f"; done
+  truncate -s $((64 * 1024 * 1024 + 1)) "$tmp/huge/$f"  # the sound, then a hole
 done
 
 # A sound server that takes connections and never says a word.
@@ -71,7 +71,7 @@ cases=(
   "few file descriptors|good|SDL_AUDIODRIVER=pulse|12"
   "sound files that are FIFOs|fifo|SDL_AUDIODRIVER=dummy"
   "sound files linked to /dev/zero|zero|SDL_AUDIODRIVER=dummy"
-  "sound files of 11 and 16 MB|huge|SDL_AUDIODRIVER=dummy"
+  "sound files over 64 MiB|huge|SDL_AUDIODRIVER=dummy"
 )
 
 # Runs the command and writes its peak memory (kB) to the file named first.

@@ -7,6 +7,8 @@
 - keys as terminals send them at the menu question (Linux console F-keys,
   X10 mouse clicks, CSI and SS3 sequences, sequences split over a slow link,
   GBK characters in a GBK locale): none of them chooses an option;
+- Esc and then a key, at once or a moment later: Esc is dropped and the key
+  acts, at the menu question and at the save-code prompt alike;
 - a key and a save code pasted in one burst, and a code typed while the
   prompt is still being typed: the code goes to the prompt, is shown there
   and can be erased, and none of its letters chooses a menu option;
@@ -128,6 +130,26 @@ def keys_choose_nothing(name, sequences, encoding="utf-8", **env):
         finally:
             s.close()
     return case
+
+
+def esc_then_a_key():
+    s = game()
+    try:
+        to_menu_question(s)
+        mark = len(s.raw)
+        s.send("\x1b")
+        s.pump(0.15)
+        s.send("a")
+        s.expect(MENU_END, start=mark, timeout=5)
+        s.send("\x1b" "c")
+        s.expect("请输入您的存档文件。", start=mark, timeout=5)
+        mark = len(s.raw)
+        s.send("\x1b")
+        s.pump(0.15)
+        if not load(s, CODE + "\r", mark):
+            raise Failure("the code typed after Esc did not load: %r" % s.text(mark))
+    finally:
+        s.close()
 
 
 def pasted_code():
@@ -263,6 +285,7 @@ cases = [
     ("GBK characters at the menu question", keys_choose_nothing(
         "GBK keys", ["圓說現點學圖".encode("gbk"), [b"\x88", b"\x41"]], encoding="gbk",
         LANG="zh_CN.GBK", LC_ALL="zh_CN.GBK", **gbk)),
+    ("Esc then a key", esc_then_a_key),
     ("a key and a code pasted together", pasted_code),
     ("a code typed while the prompt is typed", typed_while_prompting),
     ("a non-blocking terminal", non_blocking),

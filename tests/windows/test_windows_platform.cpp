@@ -56,6 +56,24 @@ TEST(WindowsKeys, EventsBecomeTheKeysTheGameReads) {
     for (const auto& c : cases) EXPECT_EQ(decode(c.events), c.keys) << c.what;
 }
 
+// Keys read ahead of a word prompt go back to the console as key presses its
+// line editing takes, in order; what edits or chooses nothing is dropped.
+TEST(WindowsKeys, KeysReadAheadBecomeKeyPressesForTheTypedLine) {
+    const std::deque<int> keys = {'a', KeyCode::Special, 0xE6, 0x89, 0x80, 0x1B, 0x7F, 'b', '\b', '\t', 0xF0, 0x9F, 0x98, 0x80, '\r', '\n', 0x01};
+    std::wstring chars;
+    std::vector<WORD> vks;
+    for (const INPUT_RECORD& r : keyPresses(keys)) {
+        ASSERT_EQ(r.EventType, KEY_EVENT);
+        EXPECT_TRUE(r.Event.KeyEvent.bKeyDown);
+        EXPECT_EQ(r.Event.KeyEvent.wRepeatCount, 1);
+        chars += r.Event.KeyEvent.uChar.UnicodeChar;
+        vks.push_back(r.Event.KeyEvent.wVirtualKeyCode);
+    }
+    EXPECT_EQ(chars, std::wstring(L"a\u6240b\b\t\xD83D\xDE00\r\r"));
+    EXPECT_EQ(vks, (std::vector<WORD>{0, 0, 0, VK_BACK, VK_TAB, 0, 0, VK_RETURN, VK_RETURN}));
+    EXPECT_TRUE(keyPresses({KeyCode::Special, 0x1B}).empty());
+}
+
 TEST(WindowsText, Gbk936RoundTripAndTheUnmappable) {
     const std::string utf8 = "请按任意键继续. . .";
     const std::string gbk = utf8ToCodePage(utf8, 936);

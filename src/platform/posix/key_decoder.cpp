@@ -26,8 +26,7 @@ KeyScan controlSequence(std::string_view bytes, bool ended) {
     return unfinished(bytes, ended, KeyScan::Sequence);
 }
 
-// OSC, DCS, SOS, PM and APC strings (a terminal's answer to a query): up to
-// BEL or ESC backslash.
+// An OSC string (a terminal's answer to a query): up to BEL or ESC backslash.
 KeyScan controlString(std::string_view bytes, bool ended) {
     for (std::size_t i = 2; i < bytes.size(); ++i) {
         const unsigned char c = at(bytes, i);
@@ -42,7 +41,14 @@ KeyScan controlString(std::string_view bytes, bool ended) {
 
 KeyScan escape(std::string_view bytes, bool ended) {
     if (bytes.size() == 1) return unfinished(bytes, ended, KeyScan::Sequence);
+    // Only the bytes that start a sequence a terminal sends (CSI, SS3, and
+    // OSC for its answers) are held with the ESC. Before anything else ESC
+    // was pressed alone: it is a key of its own and so is the byte after it,
+    // so a player's Esc never swallows the letter typed next.
     const unsigned char kind = at(bytes, 1);
+    if (kind != '[' && kind != 'O' && kind != ']') return {KeyScan::Sequence, 1};
+    // Nothing came after the introducer: Esc and then that key.
+    if (bytes.size() == 2 && ended) return {KeyScan::Sequence, 1};
     if (kind == '[') {
         if (bytes.size() == 2) return unfinished(bytes, ended, KeyScan::Sequence);
         // The Linux console's F1..F5: ESC [ [ A .. ESC [ [ E.
@@ -52,11 +58,7 @@ KeyScan escape(std::string_view bytes, bool ended) {
         return controlSequence(bytes, ended);
     }
     if (kind == 'O') return controlSequence(bytes, ended);
-    if (kind == ']' || kind == 'P' || kind == 'X' || kind == '^' || kind == '_') return controlString(bytes, ended);
-    // Alt with a key: ESC and that key. ESC before anything else (another
-    // ESC, a control byte) was pressed alone.
-    if (kind >= 0x20 && kind <= 0x7E) return {KeyScan::Sequence, 2};
-    return {KeyScan::Sequence, 1};
+    return controlString(bytes, ended);
 }
 
 // A GBK character is a lead byte 0x81..0xFE and a trail byte 0x40..0xFE (not

@@ -7,7 +7,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+// How long the rest of a key split over a slow link may take, from its first
+// byte. Only a real sequence's start is held that long (a player's Esc
+// followed by a letter is two keys at once), so waiting long costs nothing,
+// and a sequence cut in two is never read as the letters in it.
+constexpr std::int64_t kRestOfKeyMicros = 1000000;
 
 struct KeyScan {
     enum Kind {

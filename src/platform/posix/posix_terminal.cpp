@@ -34,10 +34,7 @@ volatile sig_atomic_t gResetLen = 0;
 constexpr char kResetAll[] = "\x1b[0m\x1b[?25h";
 constexpr char kResetCursor[] = "\x1b[?25h";
 
-// How long the rest of a key split over a slow link may take. A lone ESC
-// (or a lone lead byte) chooses nothing in this game, so waiting long costs
-// nothing, and a sequence cut in two is never read as the letters in it.
-constexpr std::int64_t kRestOfKeyUs = 1000000;
+constexpr std::int64_t kRestOfKeyUs = kRestOfKeyMicros;
 
 // Signals that end the game by default: each gives the terminal back first,
 // then ends the game the way it would have.

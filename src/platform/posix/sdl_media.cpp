@@ -71,9 +71,10 @@ R withoutStderr(F f, R fallback) {
     return result;
 }
 
-// Sound files bigger than this are not ours: they are left silent rather
-// than decoded into memory (an mp3 grows tenfold or more when decoded).
-constexpr off_t kMaxSoundBytes = 1 << 20;
+// A player may put sounds of their own in place of the game's. Any real
+// sound effect fits in this; a file bigger than it is left silent rather than
+// read and decoded into memory (an mp3 grows tenfold or more when decoded).
+constexpr off_t kMaxSoundBytes = off_t{64} << 20;
 
 // How long the game's exit waits for the sound thread to finish.
 constexpr auto kExitWait = std::chrono::milliseconds(1000);
@@ -87,8 +88,8 @@ std::vector<char> readSoundFile(const std::string& name) {
     if (fd < 0) return data;
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxSoundBytes) {
-        // One byte more than allowed shows a file that grew since.
-        data.resize(static_cast<std::size_t>(kMaxSoundBytes) + 1);
+        // One byte more than its size shows a file that grew since.
+        data.resize(static_cast<std::size_t>(st.st_size) + 1);
         std::size_t got = 0;
         for (;;) {
             const ssize_t n = read(fd, data.data() + got, data.size() - got);
@@ -97,7 +98,7 @@ std::vector<char> readSoundFile(const std::string& name) {
             got += static_cast<std::size_t>(n);
             if (got == data.size()) break;
         }
-        data.resize(got > static_cast<std::size_t>(kMaxSoundBytes) ? 0 : got);
+        data.resize(got > static_cast<std::size_t>(st.st_size) ? 0 : got);
     }
     close(fd);
     return data;

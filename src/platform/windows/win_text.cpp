@@ -60,6 +60,27 @@ std::size_t incompleteUtf8Tail(std::string_view text) {
     return want > back + 1 ? back + 1 : 0;
 }
 
+std::vector<INPUT_RECORD> keyPresses(const std::deque<int>& keys) {
+    std::string text;
+    for (int k : keys) {
+        if (k < 0 || k > 0xFF || k == 0x1B || k == 0x7F) continue;
+        if (k < 0x20 && k != '\b' && k != '\t' && k != '\r' && k != '\n') continue;
+        text += static_cast<char>(k == '\n' ? '\r' : k);
+    }
+    std::vector<INPUT_RECORD> out;
+    for (wchar_t ch : utf8ToWide(text)) {
+        INPUT_RECORD r{};
+        r.EventType = KEY_EVENT;
+        KEY_EVENT_RECORD& k = r.Event.KeyEvent;
+        k.bKeyDown = TRUE;
+        k.wRepeatCount = 1;
+        k.wVirtualKeyCode = ch == L'\r' ? VK_RETURN : ch == L'\b' ? VK_BACK : ch == L'\t' ? VK_TAB : 0;
+        k.uChar.UnicodeChar = ch;
+        out.push_back(r);
+    }
+    return out;
+}
+
 void KeyDecoder::feed(const KEY_EVENT_RECORD& key, std::deque<int>& keys) {
     const wchar_t ch = key.uChar.UnicodeChar;
     const bool altNumpad = !key.bKeyDown && key.wVirtualKeyCode == VK_MENU && ch != 0;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // UTF-8 to UTF-16 and back; a broken sequence becomes U+FFFD.
 std::wstring utf8ToWide(std::string_view utf8);
@@ -34,3 +35,9 @@ public:
 private:
     wchar_t high_ = 0;
 };
+
+// Keys already read, turned back into the key presses the console's own line
+// editing takes: characters, Backspace, Tab and Enter, each one key-down.
+// Esc, the other control characters and keys that carry no character
+// (arrows) choose nothing and edit nothing: they are dropped.
+std::vector<INPUT_RECORD> keyPresses(const std::deque<int>& keys);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -322,6 +323,30 @@ int WindowsConsole::waitKeyMicros(std::int64_t timeoutUs) {
     return key;
 }
 
+// Keys read ahead of a word prompt belong to its line: they go back to the
+// front of the console's input, where its line editing shows them and lets
+// them be erased before Enter, as if typed at the prompt. Input that came
+// after them goes back after them.
+void WindowsConsole::returnReadAheadKeys() {
+    if (keys_.empty()) return;
+    if (std::find(keys_.begin(), keys_.end(), 0x03) != keys_.end()) onConsoleEvent(CTRL_C_EVENT);
+    std::vector<INPUT_RECORD> events = keyPresses(keys_);
+    keys_.clear();
+    DWORD waiting = 0;
+    while (GetNumberOfConsoleInputEvents(in_, &waiting) && waiting > 0) {
+        INPUT_RECORD later[64];
+        DWORD got = 0;
+        if (!ReadConsoleInputW(in_, later, 64, &got) || got == 0) break;
+        events.insert(events.end(), later, later + got);
+    }
+    for (std::size_t at = 0; at < events.size();) {
+        DWORD put = 0;
+        if (!WriteConsoleInputW(in_, events.data() + at, static_cast<DWORD>(events.size() - at), &put) || put == 0)
+            break;
+        at += put;
+    }
+}
+
 std::string WindowsConsole::readConsoleWord() {
     // Typed text is line input with echo, like any console prompt.
     if (gSaved.haveIn) SetConsoleMode(in_, (gSaved.inMode | kLineOn) & ~kVtInput);
@@ -338,6 +363,7 @@ std::string WindowsConsole::readConsoleWord() {
             lineBuf_.erase(0, j + 1);
             break;
         }
+        returnReadAheadKeys();
         wchar_t chunk[512];
         DWORD got = 0;
         if (!ReadConsoleW(in_, chunk, 512, &got, nullptr) || got == 0) {

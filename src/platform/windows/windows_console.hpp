@@ -55,6 +55,7 @@ private:
     // Keeps the running average of how late the timer fires.
     void noteLateness(std::int64_t late);
     std::string readConsoleWord();
+    void returnReadAheadKeys();
     std::string readPipeWord();
 
     std::unique_ptr<MediaPlayer> media_;

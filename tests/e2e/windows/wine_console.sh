@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows edition in wine's console inside a real terminal (tmux): the
 # Chinese text as written, a clear that leaves only the new screen, arrow keys
-# that choose nothing, a save code echoed while it is typed, the red lines of
-# the mall's rules note, and Ctrl-C giving the terminal back as it was.
+# that choose nothing, a save code echoed while it is typed, a save code typed
+# ahead of its prompt joining the prompt's line, the red lines of the mall's
+# rules note, and Ctrl-C giving the terminal back as it was.
 # Needs WINEPREFIX set up (scripts/checks/30-windows.sh does).
 set -euo pipefail
 exe=$(realpath "$1")
@@ -55,6 +56,25 @@ wait_for "请按任意键继续. . ."
 keys Space
 wait_for "如果觉得好玩就关注ketterby吧！"
 
+# Load, typed ahead: the key, two stray letters, two Backspaces and a save
+# code in one burst, read before the prompt is written; all of it joins the
+# prompt's line, the Backspaces erase the strays, the code shows, and Enter
+# loads it. None of its letters is taken as a menu choice.
+code=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from walk_endings import save_code; print(save_code(432)[0])' \
+  "$(dirname "$0")/..")
+keys -l czz
+keys BSpace BSpace
+keys -l "$code"
+wait_for "请输入您的存档文件。"
+wait_for "$code"
+keys Enter
+wait_for "请按任意键继续. . ."
+! shows "这不是有效的存档，什么都没有改变。" || fail "the code typed ahead did not load"
+keys Space
+wait_for "如果觉得好玩就关注ketterby吧！"
+sleep 0.5
+! grep -qE "第一章结局|——成就" <<<"$(screen)" || fail "a letter of the code was taken as a choice"
+
 # Back to the prologue (D), through it at speed 0 to the mall's rules note.
 keys d
 wait_for "请选择输出速度倍率"
@@ -88,4 +108,4 @@ keys C-c
 wait_for "game ended:"
 for _ in $(seq 100); do [ -s "$tmp/stty.after" ] && break; sleep 0.1; done
 diff "$tmp/stty.before" "$tmp/stty.after" >&2 || fail "Ctrl-C left the terminal changed"
-echo "ok   the game in wine's console: text, clear, arrows, typed code, red lines, Ctrl-C"
+echo "ok   the game in wine's console: text, clear, arrows, typed code, code typed ahead, red lines, Ctrl-C"
