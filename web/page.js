@@ -341,6 +341,8 @@
     if (state !== 'ready') return;
     if (ev.type === 'keydown') {
       if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock'].includes(ev.key)) return;
+      // Tab moves through the page, and the settings take their own keys.
+      if (ev.key === 'Tab' || settings.contains(ev.target)) return;
       ev.preventDefault();
       ev.stopPropagation();
     }

@@ -20,6 +20,7 @@ AXE = os.path.join(webdrive.ROOT, "web", "node_modules", "axe-core", "axe.min.js
 
 PORTRAIT = (360, 740)
 LANDSCAPE = (740, 360)
+LARGE = (430, 932)
 
 # The problems of the screen as it is now, from inside the page.
 SCREEN_PROBLEMS = r"""(() => {
@@ -133,6 +134,10 @@ class Phone(webdrive.Page):
         if not self.js("!!window.axe"):
             with open(AXE, encoding="utf-8") as f:
                 self.call("Runtime.evaluate", expression=f.read())
+        # The layout settles first: the controls' room changes at a new
+        # screen, and the terminal draws its rows again a frame later; a row
+        # replaced while axe looks at it would be judged detached.
+        self.js("new Promise(r => { let n = 4; const f = () => (--n ? requestAnimationFrame(f) : r()); f(); })")
         found = self.js("axe.run(document, {resultTypes: ['violations']}).then(r => r.violations.map(v =>"
                         " v.id + ': ' + v.help + ' (' + v.nodes.map(n => n.target.join(' ')).join(', ') + ')'))")
         return found or []

@@ -3,7 +3,8 @@
 webdrive.py, which names the browser and the page; the walks by taps are
 web_phone_runner.py's):
 
-  layout          upright and sideways: nothing wider than the screen, every
+  layout          upright (360 x 740, 430 x 932) and sideways (740 x 360):
+                  nothing wider than the screen, every
                   button at least 44 px, at the speed prompt, a choice and the
                   word field; a screenshot at 360 x 740 for a person to look at
   screen reader   the accessibility tree holds the story once, in the log,
@@ -44,7 +45,7 @@ def tap_through(p, keys, c=None):
 
 def check_layout():
     problems = []
-    for size in (phone.PORTRAIT, phone.LANDSCAPE):
+    for size in (phone.PORTRAIT, phone.LARGE, phone.LANDSCAPE):
         where = "%dx%d" % size
         p = phone.Phone(DEVTOOLS, URL, size=size)
         try:

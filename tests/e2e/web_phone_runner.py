@@ -78,6 +78,12 @@ def play(page, text, timeout):
             late_done = True
             time.sleep(LATE_BLOCK_S)
         page.tap_key(key)
+    # Every kind of screen the walk went through was checked.
+    out = page.js("rulehorror.transcript()")
+    for shows, where in (("剩余步数：", "the maze"), ("*你充满了决心", "the duel"), ("A.重新开始。", "an ending"),
+                         ("请选择输出速度倍率", "digit"), ("请按任意键继续", "anykey")):
+        if shows in out and where not in checked:
+            problems.append("%s was never checked" % where)
     return problems
 
 
