@@ -106,9 +106,11 @@ def check_screen_reader():
                 problems.append("%r is %d times in the log" % (line, len(in_log)))
         # Outside the log the story shows only as the buttons' names: the
         # terminal's rows are not in the tree.
-        rows = p.js("document.querySelector('.xterm-rows').textContent")
         question = "是否进入主菜单"
-        if question not in rows.replace("\u00a0", ""):
+        try:  # drawn in a frame of the widget's own
+            p.wait_for("document.querySelector('.xterm-rows').textContent.replace(/\\u00a0/g, '').includes(%r)"
+                       % question, 5)
+        except TimeoutError:
             problems.append("the terminal does not show the question")
         outside = [n for n in nodes if not n.get("ignored") and n["nodeId"] not in inside
                    and question in n.get("name", {}).get("value", "")]
@@ -140,8 +142,10 @@ def check_words():
         out = p.js("rulehorror.transcript()")
         if "这不是有效的存档，什么都没有改变。" not in out:
             problems.append("the composed code did not reach the game: %r" % out[-200:])
-        rows = p.js("(() => { const b = rulehorror.term.buffer.active, r = [];"
-                    " for (let i = 0; i < b.length; i++) r.push(b.getLine(i).translateToString(true)); return r; })()")
+        # The widget takes its writes in a later task: read its rows once it has.
+        rows = p.js("new Promise(done => rulehorror.term.write('', done)).then(() => {"
+                    " const b = rulehorror.term.buffer.active, r = [];"
+                    " for (let i = 0; i < b.length; i++) r.push(b.getLine(i).translateToString(true)); return r; })")
         if "7 规则怪谈" not in rows:
             problems.append("the terminal does not show the typed line: %s" % [r for r in rows if r])
         if c["kind"] != "anykey":
