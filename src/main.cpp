@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
     // --no-save: nothing is read or written, a fresh start every time.
     if (!cl.options.noSave)
         terminal.keepCollectionIn(std::make_unique<CollectionFile>(CollectionFile::defaultFolder()));
-    auto game = std::make_unique<Game>(terminal);
+    RunOptions run;
+    run.moreTime = cl.options.moreTime;
+    auto game = std::make_unique<Game>(terminal, run);
     try {
         runScenes(*game, {gameMain});
     } catch (const InputClosed&) {

@@ -17,6 +17,9 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         } else if (arg == "--no-save") {
             cl.options.noSave = true;
             continue;
+        } else if (arg == "--more-time") {
+            cl.options.moreTime = true;
+            continue;
         } else {
             cl.action = CommandLine::Misuse;
             const bool option = arg.size() > 1 && arg[0] == '-';
@@ -38,10 +41,11 @@ std::string usageText() {
     return "用法：rulehorror [选项]\n"
            "规则怪谈文字冒险游戏：读懂规则，活下去。用单个按键作答。\n"
            "\n"
-           "  --mute      静音游玩，不加载任何声音库\n"
-           "  --no-save   不读取也不保存收藏（每次都从头开始）\n"
-           "  --help      显示本帮助并退出\n"
-           "  --version   显示版本并退出\n";
+           "  --mute        静音游玩，不加载任何声音库\n"
+           "  --no-save     不读取也不保存收藏（每次都从头开始）\n"
+           "  --more-time   决斗中每次格挡的时限延长为十倍\n"
+           "  --help        显示本帮助并退出\n"
+           "  --version     显示版本并退出\n";
 }
 
 std::string versionText() { return "rulehorror " RULEHORROR_VERSION "\n"; }

@@ -9,6 +9,7 @@
 struct Options {
     bool mute = false;    // --mute: no sound at all, no audio library loaded
     bool noSave = false;  // --no-save: the collection is neither read nor written
+    bool moreTime = false;  // --more-time: the duel gives ten times its time
 };
 
 // What the entry point does after reading the command line.
