@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The browser edition's benchmarks in headless Chromium (bench/web_bench.py):
-#   bench/run-web.sh [size|startup|typewriter|duel ...]   default: all
+#   bench/run-web.sh [size|startup|tap|typewriter|duel ...]   default: all
 # Builds the site folder first (build-web/, as the check does).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

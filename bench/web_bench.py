@@ -11,6 +11,8 @@ when each piece of text was handed to the terminal widget.
   startup     page load to the start prompt, the start click to the first
               character of the speed prompt
   size        the site folder's files, gzipped
+  tap         on an emulated phone: a finger lifted from a button to the
+              game's next character on the page
 """
 
 import gzip
@@ -80,6 +82,33 @@ def duel(lose_at):
     return kill - letter - 1500, kill - start - 1000 * (bench.TIMES[lose_at - 1] + 1.5)
 
 
+def tap(rounds=5):
+    """From the finger's lift (the touch's pointerup, its event time; the
+    button acts on it) to the first piece of
+    text the game writes after it, at speed 1: the speed prompt's digit, the
+    pause after it, the menu question's A, the menu's A (the endings list)
+    and the list's pause, back to the menu."""
+    import phone  # tests/e2e
+    gaps = []
+    for _ in range(rounds):
+        p = phone.Phone(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"])
+        try:
+            p.start()
+            c = p.next_wait(0, 30)
+            for key in "1 AA ":
+                n0 = len(p.js("rulehorror.writes().text"))
+                p.tap_key(key)
+                p.wait_for("rulehorror.writes().text.length > %d" % n0, 30)
+                first = p.js("rulehorror.writes(%d).at[0]" % n0)
+                gaps.append(first - p.js("rulehorror.moments().taps.at(-1)"))
+                c = p.next_wait(c["serial"], 30)
+        finally:
+            p.close()
+    gaps.sort()
+    print("tap: a finger lifted from a button to the game's next character: median %.1f ms, worst %.1f ms (%d taps)"
+          % (statistics.median(gaps), gaps[-1], len(gaps)), flush=True)
+
+
 def size():
     site = webdrive.DEFAULT_SITE
     total = 0
@@ -115,7 +144,7 @@ def startup(runs=5):
 
 
 def main():
-    what = sys.argv[1:] or ["size", "startup", "typewriter", "duel"]
+    what = sys.argv[1:] or ["size", "startup", "tap", "typewriter", "duel"]
     for w in what:
         if w == "typewriter":
             typewriter()
@@ -129,6 +158,8 @@ def main():
             startup()
         elif w == "size":
             size()
+        elif w == "tap":
+            tap()
         else:
             sys.exit("unknown benchmark: " + w)
 

@@ -43,11 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (bad->line < 0 || bad->line > lineCount(text)) fail("a refusal names a line the text does not have");
         return 0;
     }
-    std::string again = recording::header(rec.game, rec.edition);
+    std::string again = recording::header(rec.game, rec.edition, rec.settings);
     for (const auto& a : rec.answers) again += recording::lineOf(a);
     recording::Recording back;
     if (recording::read(again, back)) fail("a recording written back is refused");
     if (back.answers.size() != rec.answers.size()) fail("a recording written back lost answers");
+    if (back.settings.moreTime != rec.settings.moreTime) fail("a recording written back lost a setting");
     for (std::size_t i = 0; i < rec.answers.size(); ++i) {
         const auto &x = rec.answers[i], &y = back.answers[i];
         if (x.kind != y.kind || x.value != y.value || x.us != y.us || x.text != y.text)
@@ -57,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptPlatform out;
     out.recording = false;
     const std::size_t answers = rec.answers.size();
+    const RunOptions run = rec.settings;
     recording::Replayer replayer(out, std::move(rec), true);
-    auto game = std::make_unique<Game>(replayer);
+    auto game = std::make_unique<Game>(replayer, run);
     try {
         runScenes(*game, {gameMain});
     } catch (const recording::Replayer::Ended&) {

@@ -1,6 +1,9 @@
 // rulehorror in a browser page: the page starts this once the player has
-// pressed a key or clicked, and the game runs until it ends. The run is
-// recorded into the page; a recording the player opened is replayed instead.
+// pressed a key or clicked, and the game runs until it ends. The page's
+// settings come as the same command-line options the other editions read
+// (web/page.js passes --more-time when the player asked for more time). The
+// run is recorded into the page; a recording the player opened is replayed
+// instead, with the settings it was recorded with.
 #include <cstdlib>
 #include <memory>
 
@@ -9,7 +12,10 @@
 #include "platform/web/page_recording.hpp"
 #include "platform/web/web_platform.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine cl = parseCommandLine(argc, argv);
+    RunOptions run;
+    run.moreTime = cl.action == CommandLine::Play && cl.options.moreTime;
     WebPlatform page;
     int status = 0;
     if (const auto replay = pageReplay()) {
@@ -21,7 +27,7 @@ int main() {
         });
     } else {
         PageSink sink;
-        playRecorded(page, &sink, "web");
+        playRecorded(page, &sink, "web", run);
     }
     page.finished();
     return status;

@@ -87,9 +87,9 @@ const std::string kHit = "你被Angela一刀砍中。\n";
 
 struct Duel {
     ClockedPlatform p;
-    std::unique_ptr<Game> game = std::make_unique<Game>(p);
+    std::unique_ptr<Game> game;
 
-    Duel() {
+    explicit Duel(RunOptions run = {}) : game(std::make_unique<Game>(p, run)) {
         game->st.bs = 200;
         p.keyAt(kT0, ' ');
     }
@@ -263,4 +263,34 @@ TEST(Duel, WaitingSleepsAndReadsNoKeyBeforeTheAttack) {
                                        "clear",  "sleep 1500"};
     ASSERT_GE(t.end() - from, static_cast<std::ptrdiff_t>(want.size()));
     EXPECT_EQ(std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(want.size())), want);
+}
+
+// More time: each block counts until 15 s after its attack instead of 1.5 s.
+// The schedule stays: later attacks that came due meanwhile follow at once.
+TEST(Duel, MoreTimeGivesTenTimesTheGrace) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::int64_t, int>> keys;
+        Shown want;
+    };
+    const std::vector<Case> cases{
+        {"blocked after 3 s", {{5000, 'S'}}, {{2000, "\fW"}, {5000, "\f"}, {5000, "\fA"}}},
+        {"blocked at exactly 15 s", {{17000, 'S'}}, {{2000, "\fW"}, {17000, "\f"}, {17000, "\fA"}}},
+        {"late after 15 s", {{17001, 'S'}}, {{2000, "\fW"}, {17001, kHit}}},
+        {"a wrong key still hits", {{2500, 'W'}, {9000, ' '}}, {{2000, "\fW"}, {2500, kHit}}},
+    };
+    for (const Case& c : cases) {
+        Duel d(RunOptions{true});
+        for (auto [ms, k] : c.keys) d.at(ms, k);
+        d.run();
+        Shown got = d.log();
+        if (got.size() > c.want.size()) got.resize(c.want.size());
+        EXPECT_EQ(got, c.want) << c.name;
+    }
+    // The awaited deadline says the same: 2 s + 15 s after the start tick.
+    Duel d(RunOptions{true});
+    d.run();
+    ASSERT_FALSE(d.p.awaits.empty());
+    EXPECT_EQ(d.p.awaits.back().kind, Awaiting::Kind::Direction);
+    EXPECT_EQ(d.p.awaits.back().deadlineUs, (kT0 + 17000) * 1000);
 }

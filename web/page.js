@@ -1,6 +1,7 @@
 // The page around the game: the terminal widget, the start prompt, the key
 // queue, the timers, and the sound player. The game (rulehorror.js and its
 // .wasm) talks to this page through the object handed to it as Module.rh.
+// The story's spoken log is in a11y.js, the buttons under it in controls.js.
 (function () {
   'use strict';
 
@@ -9,30 +10,63 @@
   const FONTS = '"Noto Sans Mono CJK SC", "Noto Sans CJK SC", "Sarasa Mono SC", "Source Han Mono SC", ' +
     '"WenQuanYi Zen Hei Mono", "Microsoft YaHei Mono", "Microsoft YaHei", "PingFang SC", "Hiragino Sans GB", ' +
     '"SimHei", "DejaVu Sans Mono", monospace';
+  // The "more time" setting, kept in local storage ('1' on).
+  const MORE_TIME_KEY = 'rulehorror.moreTime';
 
+  // A narrow screen (a phone upright) gets a smaller font, never under 14 px,
+  // so that about forty columns fit; wider screens keep 18 px.
+  function fontSizeFor(width) {
+    return Math.max(14, Math.min(18, Math.floor(width / 26)));
+  }
+
+  const box = document.getElementById('terminal');
   const term = new Terminal({
     convertEol: true,
     cursorBlink: false,
     fontFamily: FONTS,
-    fontSize: 18,
+    fontSize: fontSizeFor(box.clientWidth),
     scrollback: 1000,
     theme: { background: '#000000', foreground: '#c0c0c0' },
   });
-  const box = document.getElementById('terminal');
   term.open(box);
+  // The keyboard's way in to the game, named in the page's language; the
+  // drawn rows are hidden from screen readers by the widget itself.
+  const keyInput = box.querySelector('textarea');
+  if (keyInput) keyInput.setAttribute('aria-label', '键盘输入：直接按键作答');
 
-  // Fills the window: as many cells as fit, measured on the drawn screen.
+  // Fills the box: the font from its width, then as many cells as fit,
+  // measured on the drawn screen.
   function fit() {
+    const size = fontSizeFor(box.clientWidth);
+    if (term.options.fontSize !== size) term.options.fontSize = size;
     const screen = box.querySelector('.xterm-screen');
     if (!screen || !screen.offsetWidth || !screen.offsetHeight) return;
     const cellW = screen.offsetWidth / term.cols;
     const cellH = screen.offsetHeight / term.rows;
-    const cols = Math.max(40, Math.floor((box.clientWidth - 8) / cellW));
-    const rows = Math.max(10, Math.floor((box.clientHeight - 8) / cellH));
+    const cols = Math.max(20, Math.floor((box.clientWidth - 8) / cellW));
+    const rows = Math.max(5, Math.floor((box.clientHeight - 8) / cellH));
     if (cols !== term.cols || rows !== term.rows) term.resize(cols, rows);
   }
   requestAnimationFrame(fit);
-  window.addEventListener('resize', fit);
+  window.addEventListener('resize', function () {
+    controls.resized();
+    fit();
+  });
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(box);
+
+  // The page follows the visible part of the window, which a phone's soft
+  // keyboard shrinks: the word field stays in sight above it.
+  function followViewport() {
+    const vv = window.visualViewport;
+    if (!vv) return;
+    document.documentElement.style.setProperty('--rh-height', vv.height + 'px');
+    const active = document.activeElement;
+    if (active && active.tagName === 'INPUT') active.scrollIntoView({ block: 'nearest' });
+  }
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', followViewport);
+    followViewport();
+  }
 
   // ------------------------------------------------------------ timers
 
@@ -190,13 +224,24 @@
   let waiter = null;      // the game's key wait: {wake, timer, forever}
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8');
+  const echoDecoder = new TextDecoder('utf-8');
   const written = [];     // what the game wrote, as a pipe would carry it
   const writtenAt = [];   // performance.now() of each piece
-  const moments = { ready: null, started: null, keys: [] };  // for the benchmarks
+  const moments = { ready: null, started: null, keys: [], taps: [] };  // for the benchmarks
+  const story = new window.RulehorrorStoryLog(document.getElementById('story'));
+  // True once the player has touched the screen: no soft keyboard for keys,
+  // the focus goes to the buttons.
+  let touched = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  const controls = new window.RulehorrorControls(document.getElementById('controls'), {
+    feed: queueInput,
+    log: story,
+    keepFocus: function () { return !touched && document.activeElement === keyInput; },
+  });
 
   function record(text) {
     written.push(text);
     writtenAt.push(performance.now());
+    story.write(text);
   }
 
   function wakeGame() {
@@ -228,16 +273,28 @@
     write(bytes) {
       term.write(bytes);
       record(decoder.decode(bytes, { stream: true }).replace(/\x1b\[[0-9;]*m/g, ''));
+      controls.hide();
     },
+    // The typed line's echo comes a byte at a time; the widget loses a
+    // continuation byte 0x80 written on its own (xterm.js 6.0.0: "怪" is
+    // e6 80 aa), so whole characters are handed over, decoded here.
     echo(bytes) {
-      term.write(bytes);
+      const text = echoDecoder.decode(bytes, { stream: true });
+      if (text) term.write(text);
     },
     clear() {
       term.write('\x1b[H\x1b[2J\x1b[3J');
       record('\f');
+      controls.cleared();
     },
     pollKey() {
-      return keys.length ? keys.shift() : -2;
+      if (!keys.length) return -2;
+      controls.hide();
+      return keys.shift();
+    },
+    awaiting(kind, accepted, deadlineMs) {
+      story.flush();
+      controls.show(kind, accepted, deadlineMs);
     },
     waitKey(ms) {
       return new Promise(function (resolve) {
@@ -255,7 +312,9 @@
     },
     finished() {
       state = 'ended';
-      document.getElementById('about').textContent = '游戏已结束。Reload the page to play again.';
+      story.flush();
+      controls.hide();
+      document.getElementById('about').textContent = '游戏已结束，重新载入本页即可再玩。The game has ended: reload the page to play again.';
     },
   };
 
@@ -267,6 +326,7 @@
       state = 'ready';
       moments.ready = performance.now();
       term.write('按任意键或点击开始。Press any key or click to start.');
+      story.say('按任意键或点击开始。');
     }
   }, function () {
     state = 'failed';
@@ -281,27 +341,118 @@
     if (ev.target && ev.target.closest && ev.target.closest('#recording')) return;
     if (ev.type === 'keydown') {
       if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock'].includes(ev.key)) return;
+      // Tab moves through the page, and the settings take their own keys.
+      if (ev.key === 'Tab' || settings.contains(ev.target)) return;
       ev.preventDefault();
       ev.stopPropagation();
     }
     state = 'starting';
+    lockSettings();
     moments.started = performance.now();
     try {
       player.start();
     } catch (e) { /* no sound */ }
     modulePromise.then(function (game) {
       term.reset();
-      term.focus();
+      // On a touch screen the terminal's text box stays unfocused: no soft
+      // keyboard opens for a choice.
+      if (!touched) term.focus();
       state = 'running';
-      game.callMain([]);
+      document.body.classList.add('rh-running');
+      game.callMain(moreTime.checked ? ['--more-time'] : []);
     });
   }
+  window.addEventListener('pointerdown', function (ev) {
+    touched = ev.pointerType !== 'mouse';
+  }, true);
+  // When each finger left the screen: a button acts from there.
+  window.addEventListener('pointerup', function (ev) {
+    if (ev.pointerType !== 'mouse') moments.taps.push(ev.timeStamp);
+  }, true);
   window.addEventListener('keydown', begin, true);
-  window.addEventListener('pointerdown', begin, true);
-  // A click anywhere on the page gives the keys back to the terminal.
-  window.addEventListener('pointerup', function () {
-    if (state === 'running') term.focus();
+  window.addEventListener('pointerdown', function (ev) {
+    // The settings are not a click on the game.
+    if (!settings.contains(ev.target)) begin(ev);
+  }, true);
+  // A mouse click on the story gives the keys back to the terminal, as a
+  // desktop player expects; the buttons, the word field and the settings
+  // keep their own focus.
+  window.addEventListener('pointerup', function (ev) {
+    if (state !== 'running' || ev.pointerType !== 'mouse') return;
+    if (controlsBox.contains(ev.target) || settings.contains(ev.target)) return;
+    term.focus();
   });
+  // Keys pressed outside the terminal (on a button, or with the focus
+  // nowhere) still answer the game; a button's own Enter and Space press it.
+  window.addEventListener('keydown', function (ev) {
+    if (state !== 'running' || ev.defaultPrevented || ev.ctrlKey || ev.metaKey || ev.altKey) return;
+    const t = ev.target;
+    if (box.contains(t) || t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.tagName === 'SELECT') return;
+    if (t.tagName === 'BUTTON' && (ev.key === 'Enter' || ev.key === ' ')) return;
+    let data = null;
+    if (ev.key.length === 1) data = ev.key;
+    else if (ev.key === 'Enter') data = '\r';
+    else if (ev.key === 'Backspace') data = '\x7f';
+    if (data === null) return;
+    ev.preventDefault();
+    queueInput(data);
+  });
+
+  // The story on a touch screen: a drag scrolls it, a tap at a pause goes
+  // on. The touch's own mouse events are held back, so the terminal's text
+  // box is never focused by a finger and no soft keyboard opens.
+  let touchY = null;
+  let touchMoved = 0;
+  box.addEventListener('touchstart', function (ev) {
+    if (ev.touches.length !== 1) return;
+    touchY = ev.touches[0].clientY;
+    touchMoved = 0;
+  }, { passive: true });
+  box.addEventListener('touchmove', function (ev) {
+    if (touchY === null || ev.touches.length !== 1) return;
+    const y = ev.touches[0].clientY;
+    const cellH = (box.querySelector('.xterm-screen') || box).offsetHeight / term.rows || 20;
+    const lines = Math.trunc((touchY - y) / cellH);
+    touchMoved += Math.abs(touchY - y);
+    if (lines !== 0) {
+      term.scrollLines(lines);
+      touchY -= lines * cellH;
+    }
+    ev.preventDefault();
+  }, { passive: false });
+  box.addEventListener('touchend', function (ev) {
+    if (touchY === null) return;
+    touchY = null;
+    ev.preventDefault();
+    if (touchMoved < 10 && state === 'running') controls.anyKeyTap();
+  }, { passive: false });
+
+  // ------------------------------------------------------------ settings
+
+  const controlsBox = document.getElementById('controls');
+  const settings = document.getElementById('settings');
+  const moreTime = document.getElementById('more-time');
+  try {
+    moreTime.checked = window.localStorage.getItem(MORE_TIME_KEY) === '1';
+  } catch (e) { /* no storage: off */ }
+  moreTime.addEventListener('change', function () {
+    try {
+      if (moreTime.checked) window.localStorage.setItem(MORE_TIME_KEY, '1');
+      else window.localStorage.removeItem(MORE_TIME_KEY);
+    } catch (e) { /* not kept */ }
+  });
+  // Settles once a game runs: the game reads it at its start.
+  function lockSettings() {
+    moreTime.disabled = state !== 'ready' && state !== 'loading';
+  }
+
+  // ------------------------------------------------------------ offline
+
+  // The service worker keeps the site for play without a network and for
+  // the home screen; a page opened from a file has none.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(function () { /* plays online only */ });
+  }
 
   // For the tests and benchmarks that drive this page.
   window.rulehorror = {
@@ -324,5 +475,10 @@
         decoded: Object.keys(player.decoded).length };
     },
     audioContext: function () { return player.ctx ? player.ctx.state : null; },
+    // What the buttons offer now: {kind, keys, serial, buttons}.
+    controls: function () { return controls.state(); },
+    // When the controls last appeared (performance.now()).
+    controlsShownAt: function () { return controls.shownAt; },
+    spokenLine: function () { return story.lastLine(); },
   };
 })();

@@ -2,8 +2,11 @@
 # The browser edition: builds the site folder (build-web/site) with emscripten
 # and plays it in Debian's headless Chromium: every walk of the walkthrough
 # suite through the page with real key events, what only a browser shows
-# (colours, cell widths, the sounds), and the browser platform's own checks
-# (the collection in localStorage, words, keys, waits).
+# (colours, cell widths, the sounds), the browser platform's own checks
+# (the collection in localStorage, words, keys, waits), and the page on an
+# emulated phone: the walks to END 1 and the true ending by taps alone (in a
+# browser of their own, beside the keyboard walks), the layout, the screen
+# reader's view, axe-core, installing and offline play.
 #   WEB_WALK_JOBS  walks at a time (default 3)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -16,13 +19,27 @@ py=/usr/bin/python3  # Debian's, which has python3-websocket
 served() { "$py" tests/e2e/webdrive.py --site "$@"; }
 served build-web/selftest -- "$py" tests/e2e/web_platform.py
 served build-web/site -- "$py" tests/e2e/web_page.py
-# The walks are recorded in the page as they go; recordings go both ways
-# between the page and the Linux edition, and each replay must show exactly
-# what its walk showed.
+served build-web/site -- "$py" tests/e2e/web_phone.py
+# The phone walks tap as the game shows its buttons: slower than typed keys,
+# so their time limits are doubled.
+phone_log=$(mktemp)
+# The typed walks are recorded in the page as they go; recordings then go
+# both ways between the page and the Linux edition, and each replay must
+# show exactly what its walk showed.
 recordings=$(mktemp -d)
-trap 'rm -rf "$recordings"' EXIT
+trap 'rm -f "$phone_log"; rm -rf "$recordings"' EXIT
+served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_phone_runner.py \
+  --only end1 typical_play --jobs 2 --time-scale 2 >"$phone_log" 2>&1 &
+phone_pid=$!
+status=0
 served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --jobs "${WEB_WALK_JOBS:-3}" \
-  --record-dir "$recordings/web"
+  --record-dir "$recordings/web" || status=$?
+phone_status=0
+wait "$phone_pid" || phone_status=$?
+echo "Phone walks, by taps alone:"
+cat "$phone_log"
+[ "$phone_status" -eq 0 ] || status=$phone_status
+[ "$status" -eq 0 ] || exit "$status"
 bash tests/e2e/lib/linux_recordings.sh "$recordings/linux"
 echo "--- every walk recorded by the Linux edition, replayed in the page"
 served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --jobs "${WEB_WALK_JOBS:-3}" \

@@ -19,6 +19,8 @@ constexpr int kAttacks = 20;
 // hits. The duel keeps time in microseconds, so the hit comes the moment the
 // grace is over, not at the next whole millisecond.
 constexpr std::int64_t kGraceUs = 1500000;
+// With more time asked for, ten times that.
+constexpr std::int64_t kMoreTimeGraceUs = 10 * kGraceUs;
 
 std::int64_t dueUs(int n) { return std::llround(ti[n] * 1000000.0); }
 
@@ -48,6 +50,7 @@ Scene atk(Game& g) {
     c.CoutStr("规则简述：B 会给出Angela的攻击，你需要在1.5s内格挡，请按照相反方向格挡。wasd操作。（不是决心鱼）");
     c.inal();
     // The typing sound keeps running through the duel: no end() here.
+    const std::int64_t graceUs = g.run.moreTime ? kMoreTimeGraceUs : kGraceUs;
     const std::int64_t startTick = c.nowMicros();
     int n = 1;
     bool shown = false;
@@ -60,7 +63,7 @@ Scene atk(Game& g) {
             c.sleepMicros(due - elapsed);
             continue;
         }
-        if (elapsed - due > kGraceUs) return hit(c);
+        if (elapsed - due > graceUs) return hit(c);
         const char letter = Aeg[static_cast<std::size_t>(n)];
         if (!shown) {
             c.clear();
@@ -69,8 +72,8 @@ Scene atk(Game& g) {
         }
         // Wait for a key up to the last moment the block still counts; once
         // that moment has gone by without one, step onto the hit.
-        const std::int64_t left = due + kGraceUs - elapsed;
-        const int raw = c.directionWithinMicros(left, startTick + due + kGraceUs);
+        const std::int64_t left = due + graceUs - elapsed;
+        const int raw = c.directionWithinMicros(left, startTick + due + graceUs);
         if (raw == KeyCode::None) {
             if (left == 0) c.sleepMicros(1);  // step just past the last moment
             continue;

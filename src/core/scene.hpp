@@ -11,6 +11,15 @@
 
 struct Game;
 struct Scene;
+
+// How this run is played, chosen by the player before it starts (the command
+// line, a setting on the page) and fixed for the whole run.
+struct RunOptions {
+    // The duel gives ten times its usual time to block each attack, for a
+    // player who needs longer to read or reach the keys. Off: the duel as
+    // it always was.
+    bool moreTime = false;
+};
 using SceneFn = Scene (*)(Game&);
 
 // The next scene to run; an empty Scene ends the process.
@@ -22,10 +31,11 @@ struct Scene {
 // the collection, the console. It holds the big flag arrays, so it lives on
 // the heap.
 struct Game {
-    explicit Game(Platform& p) : keeper(p, st), con(p, st, &keeper) {}
+    explicit Game(Platform& p, RunOptions options = {}) : run(options), keeper(p, st), con(p, st, &keeper) {}
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
+    const RunOptions run;
     State st;
     Rng rng;
     Keeper keeper;

@@ -35,6 +35,9 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         } else if (arg == "--no-save") {
             cl.options.noSave = true;
             continue;
+        } else if (arg == "--more-time") {
+            cl.options.moreTime = true;
+            continue;
         } else {
             cl.action = CommandLine::Misuse;
             const bool option = arg.size() > 1 && arg[0] == '-';
@@ -56,13 +59,14 @@ std::string usageText() {
     return "用法：rulehorror [选项]\n"
            "规则怪谈文字冒险游戏：读懂规则，活下去。用单个按键作答。\n"
            "\n"
-           "  --mute      静音游玩，不加载任何声音库\n"
-           "  --no-save   不读取也不保存收藏（每次都从头开始），也不留录像\n"
-           "  --record 文件  把这一局的录像也写到该文件\n"
-           "  --replay 文件  回放录像中的一局（不读写收藏）\n"
-           "  --fast      回放时不停顿\n"
-           "  --help      显示本帮助并退出\n"
-           "  --version   显示版本并退出\n";
+           "  --mute        静音游玩，不加载任何声音库\n"
+           "  --no-save     不读取也不保存收藏（每次都从头开始），也不留录像\n"
+           "  --more-time   决斗中每次格挡的时限延长为十倍\n"
+           "  --record 文件 把这一局的录像也写到该文件\n"
+           "  --replay 文件 回放录像中的一局（不读写收藏）\n"
+           "  --fast        回放时不停顿\n"
+           "  --help        显示本帮助并退出\n"
+           "  --version     显示版本并退出\n";
 }
 
 std::string versionText() { return "rulehorror " RULEHORROR_VERSION "\n"; }

@@ -10,9 +10,10 @@ struct Options {
     bool mute = false;    // --mute: no sound at all, no audio library loaded
     bool noSave = false;  // --no-save: the collection is neither read nor written
                           // and no recording is kept beside it
-    std::string record;   // --record FILE: the run's recording written there as well
-    std::string replay;   // --replay FILE: plays that recording instead of the player
-    bool fast = false;    // --fast: the replay without any delay
+    bool moreTime = false;  // --more-time: the duel gives ten times its time
+    std::string record;     // --record FILE: the run's recording written there as well
+    std::string replay;     // --replay FILE: plays that recording instead of the player
+    bool fast = false;      // --fast: the replay without any delay
 };
 
 // What the entry point does after reading the command line.

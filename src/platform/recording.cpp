@@ -96,11 +96,12 @@ std::string_view kindName(Answer::Kind k) {
     return "?";
 }
 
-std::string header(std::string_view gameVersion, std::string_view edition) {
+std::string header(std::string_view gameVersion, std::string_view edition, const RunOptions& settings) {
     std::string h(kMagic);
     h += ' ' + std::to_string(kFormat) + "\n";
     h += "game " + escape(gameVersion) + "\n";
     h += "edition " + escape(edition) + "\n";
+    h += std::string("setting more-time ") + (settings.moreTime ? "1" : "0") + "\n";
     return h;
 }
 
@@ -172,7 +173,11 @@ std::optional<Bad> read(std::string_view text, Recording& rec) {
         }
         if (kind == "setting") {
             if (!rec.answers.empty()) return bad("设置只能写在录像头里");
-            return bad("本游戏不认识这个设置：" + std::string(p.size() > 1 ? p[1] : ""));
+            if (p.size() == 3 && p[1] == "more-time" && (p[2] == "0" || p[2] == "1")) {
+                rec.settings.moreTime = p[2] == "1";
+                continue;
+            }
+            return bad("本游戏不认识这个设置：" + std::string(p.size() > 1 ? p[1].substr(0, 40) : ""));
         }
         Answer a;
         a.line = n;
@@ -234,9 +239,10 @@ void FileSink::put(std::string_view line) {
 
 // ---------------------------------------------------------------- recording
 
-Recorder::Recorder(Platform& inner, Sink& sink, std::string_view gameVersion, std::string_view edition)
+Recorder::Recorder(Platform& inner, Sink& sink, std::string_view gameVersion, std::string_view edition,
+                   const RunOptions& settings)
     : inner_(inner), sink_(sink) {
-    sink_.put(header(gameVersion, edition));
+    sink_.put(header(gameVersion, edition, settings));
 }
 
 Recorder::~Recorder() { flushHeld(); }

@@ -16,7 +16,8 @@
 //   saved 1                       whether the collection could be kept
 //   aside collection.txt.damaged-1   the name a damaged collection got
 // Settings that change the run go between the header and the first answer, as
-// "setting NAME VALUE" lines; a reader refuses a setting it does not know.
+// "setting NAME VALUE" lines ("setting more-time 1": the duel's longer time);
+// a reader refuses a setting it does not know.
 // Texts are written as they are, except the bytes up to the blank, DEL and
 // '%', which are %XX. Lines end with "\n" ("\r\n" is read as well).
 #pragma once
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "core/platform.hpp"
+#include "core/scene.hpp"
 
 namespace recording {
 
@@ -55,6 +57,7 @@ struct Recording {
     int format = kFormat;
     std::string game;
     std::string edition;
+    RunOptions settings;  // the settings the run was played with
     std::vector<Answer> answers;
 };
 
@@ -70,8 +73,9 @@ std::optional<Bad> read(std::string_view text, Recording& rec);
 // The same, throwing Bad.
 Recording parse(std::string_view text);
 
-// The header a recording of this game's version starts with.
-std::string header(std::string_view gameVersion, std::string_view edition);
+// The header a recording of this game's version starts with, its settings
+// included.
+std::string header(std::string_view gameVersion, std::string_view edition, const RunOptions& settings);
 // One answer as its line, its line end included.
 std::string lineOf(const Answer& a);
 
@@ -110,7 +114,8 @@ private:
 // the game's next look at its clock.
 class Recorder : public Platform {
 public:
-    Recorder(Platform& inner, Sink& sink, std::string_view gameVersion, std::string_view edition);
+    Recorder(Platform& inner, Sink& sink, std::string_view gameVersion, std::string_view edition,
+             const RunOptions& settings);
     ~Recorder() override;
 
     void write(std::string_view utf8) override { settle(); inner_.write(utf8); }

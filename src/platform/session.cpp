@@ -68,8 +68,8 @@ std::string readRecordingFile(const std::filesystem::path& path) {
 namespace {
 
 // The game itself, to the end of its input or its output.
-void play(Platform& p) {
-    auto game = std::make_unique<Game>(p);
+void play(Platform& p, const RunOptions& run) {
+    auto game = std::make_unique<Game>(p, run);
     try {
         runScenes(*game, {gameMain});
     } catch (const InputClosed&) {
@@ -81,13 +81,13 @@ void play(Platform& p) {
 
 }  // namespace
 
-void playRecorded(Platform& edition, recording::Sink* sink, std::string_view editionName) {
+void playRecorded(Platform& edition, recording::Sink* sink, std::string_view editionName, const RunOptions& run) {
     if (sink == nullptr) {
-        play(edition);
+        play(edition, run);
         return;
     }
-    recording::Recorder recorder(edition, *sink, gameVersion(), editionName);
-    play(recorder);
+    recording::Recorder recorder(edition, *sink, gameVersion(), editionName, run);
+    play(recorder, run);
 }
 
 namespace {
@@ -105,6 +105,7 @@ int replayRecording(Platform& edition, std::string_view text, bool fast, std::st
                     const std::function<void(const std::string&)>& say, const std::function<void(int status)>& endNow) {
     recording::Recording rec;
     if (const auto bad = recording::read(text, rec)) return refuse(name, *bad, say);
+    const RunOptions run = rec.settings;
     recording::Replayer replayer(edition, std::move(rec), fast);
     auto ended = [&] {
         say("rulehorror: 录像放完了（共 " + std::to_string(replayer.played()) + " 个回答）。\n");
@@ -112,11 +113,11 @@ int replayRecording(Platform& edition, std::string_view text, bool fast, std::st
     };
     if (endNow) {
         replayer.stop = [&](const recording::Bad* why) { endNow(why ? refuse(name, *why, say) : ended()); };
-        play(replayer);
+        play(replayer, run);
         return 0;
     }
     try {
-        play(replayer);
+        play(replayer, run);
     } catch (const recording::Replayer::Ended&) {
         return ended();
     } catch (const recording::Bad& b) {
@@ -143,6 +144,8 @@ int playOrReplay(Platform& edition, const Options& o, const std::string& dataFol
         if (f == nullptr) say("rulehorror: 无法写入录像 '" + shown(o.record) + "'，这一局不录像\n");
         sink.add(f);
     }
-    playRecorded(edition, sink.empty() ? nullptr : &sink, editionName);
+    RunOptions run;
+    run.moreTime = o.moreTime;
+    playRecorded(edition, sink.empty() ? nullptr : &sink, editionName, run);
     return 0;
 }

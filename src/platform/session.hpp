@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/platform.hpp"
+#include "core/scene.hpp"
 #include "platform/options.hpp"
 
 namespace recording {
@@ -30,10 +31,12 @@ std::FILE* openLastRun(const std::filesystem::path& folder);
 // why it cannot be read: missing, a folder, unreadable, far too big.
 std::string readRecordingFile(const std::filesystem::path& path);
 
-// Plays the game on `edition`, recording it to `sink` (none: not recorded).
-void playRecorded(Platform& edition, recording::Sink* sink, std::string_view editionName);
+// Plays the game with these settings on `edition`, recording it to `sink`
+// (none: not recorded).
+void playRecorded(Platform& edition, recording::Sink* sink, std::string_view editionName, const RunOptions& run);
 
-// Replays a recording's text on `edition` and returns the exit status: 0 at
+// Replays a recording's text on `edition`, with the settings it was
+// recorded with, and returns the exit status: 0 at
 // its end (said in one line), 2 when it cannot be read or no longer fits the
 // game (one line naming `name` and the line). `say` prints such a line.
 // With `endNow` the replay ends by calling it with the status where it

@@ -25,7 +25,7 @@ answer() {
 answer --help
 [ "$rc" = 0 ] || fail "--help exited $rc"
 [ -z "$err" ] || fail "--help wrote to stderr: $err"
-for option in --help --version --mute --no-save; do
+for option in --help --version --mute --no-save --more-time; do
   grep -q -- "$option" <<<"$out" || fail "--help does not name $option"
 done
 grep -q '用法' <<<"$out" || fail "--help is not the Chinese usage: $out"

@@ -116,18 +116,25 @@ class Page:
     """One page in a browser context of its own (its own localStorage),
     driven over the browser's DevTools connection."""
 
-    def __init__(self, devtools, url, blocked=(), before=None):
+    def __init__(self, devtools, url, blocked=(), before=None, setup=None, own_context=True):
         """blocked: URL patterns the page may not load; before: a script run
-        in the page before its own."""
+        in the page before its own; setup: called with the page before it
+        loads (to emulate a phone, say); own_context False: the browser's
+        default context, which is no incognito window (a page there can be
+        installed)."""
         with urllib.request.urlopen("http://%s/json/version" % devtools, timeout=30) as r:
             ws_url = json.load(r)["webSocketDebuggerUrl"]
         self.ws = websocket.create_connection(ws_url, timeout=60, suppress_origin=True)
         self.next_id = 0
         self.session = None
         self.errors = []
-        self.context = self.call("Target.createBrowserContext", disposeOnDetach=True)["browserContextId"]
-        self.target = self.call("Target.createTarget", url="about:blank", browserContextId=self.context,
-                                newWindow=True)["targetId"]
+        self.context = None
+        if own_context:
+            self.context = self.call("Target.createBrowserContext", disposeOnDetach=True)["browserContextId"]
+            self.target = self.call("Target.createTarget", url="about:blank", browserContextId=self.context,
+                                    newWindow=True)["targetId"]
+        else:
+            self.target = self.call("Target.createTarget", url="about:blank", newWindow=True)["targetId"]
         self.session = self.call("Target.attachToTarget", targetId=self.target, flatten=True)["sessionId"]
         self.call("Runtime.enable")
         self.call("Log.enable")
@@ -138,6 +145,8 @@ class Page:
             self.call("Network.setBlockedURLs", urls=list(blocked))
         if before:
             self.call("Page.addScriptToEvaluateOnNewDocument", source=before)
+        if setup:
+            setup(self)
         self.call("Page.navigate", url=url)
 
     def _event(self, msg):
@@ -230,7 +239,8 @@ class Page:
     def close(self):
         try:
             self.call("Target.closeTarget", targetId=self.target)
-            self.call("Target.disposeBrowserContext", browserContextId=self.context)
+            if self.context:
+                self.call("Target.disposeBrowserContext", browserContextId=self.context)
         except Exception:
             pass
         self.ws.close()

@@ -45,6 +45,13 @@ EM_JS(void, rh_media, (const char* verb, int verbSize, const char* file, int fil
 
 EM_JS(void, rh_finished, (), { Module.rh.finished(); });
 
+// What the game waits for: kind 0 a choice of `keys`, 1 any key, 2 a digit,
+// 3 a direction (until deadlineMs on the performance.now() clock, or -1),
+// 4 a typed word.
+EM_JS(void, rh_awaiting, (int kind, const char* keys, int size, double deadlineMs), {
+    Module.rh.awaiting(kind, UTF8ToString(keys, size), deadlineMs);
+});
+
 // The collection in localStorage. Storage may be switched off or full, in
 // which case every call throws: each one says so by its result.
 //
@@ -203,6 +210,19 @@ std::string WebPlatform::setAsideCollection() { return takeAllocated(rh_collecti
 
 bool WebPlatform::saveCollection(std::string_view text) {
     return rh_collection_save(text.data(), static_cast<int>(text.size())) == 1;
+}
+
+void WebPlatform::awaiting(const Awaiting& what) {
+    int kind = 1;
+    switch (what.kind) {
+        case Awaiting::Kind::Choice: kind = 0; break;
+        case Awaiting::Kind::AnyKey: kind = 1; break;
+        case Awaiting::Kind::Digit: kind = 2; break;
+        case Awaiting::Kind::Direction: kind = 3; break;
+        case Awaiting::Kind::Word: kind = 4; break;
+    }
+    const double deadlineMs = what.deadlineUs < 0 ? -1.0 : static_cast<double>(what.deadlineUs) / 1000.0;
+    rh_awaiting(kind, what.keys.data(), static_cast<int>(what.keys.size()), deadlineMs);
 }
 
 void WebPlatform::finished() { rh_finished(); }

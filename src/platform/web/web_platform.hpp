@@ -26,6 +26,8 @@ public:
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override;
+    // The page shows buttons or a text field for what the game takes now.
+    void awaiting(const Awaiting& what) override;
     Kept loadCollection() override;
     std::string setAsideCollection() override;
     bool saveCollection(std::string_view text) override;

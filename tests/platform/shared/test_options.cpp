@@ -14,6 +14,7 @@ struct Case {
     CommandLine::Action action;
     bool mute;
     bool noSave;
+    bool moreTime;
     std::string_view errorNames;  // the argument the error line must quote
 };
 
@@ -22,25 +23,28 @@ struct Case {
 TEST(CommandLine, ReadsEachOptionAndRefusesTheRest) {
     using A = CommandLine::Action;
     const std::vector<Case> cases = {
-        {{}, A::Play, false, false, ""},
-        {{"--mute"}, A::Play, true, false, ""},
-        {{"--no-save"}, A::Play, false, true, ""},
-        {{"--no-save", "--mute", "--mute"}, A::Play, true, true, ""},
-        {{"--help"}, A::Help, false, false, ""},
-        {{"--version"}, A::Version, false, false, ""},
+        {{}, A::Play, false, false, false, ""},
+        {{"--mute"}, A::Play, true, false, false, ""},
+        {{"--no-save"}, A::Play, false, true, false, ""},
+        {{"--no-save", "--mute", "--mute"}, A::Play, true, true, false, ""},
+        {{"--more-time"}, A::Play, false, false, true, ""},
+        {{"--mute", "--more-time", "--more-time"}, A::Play, true, false, true, ""},
+        {{"--more-time=10"}, A::Misuse, false, false, false, "'--more-time=10'"},
+        {{"--help"}, A::Help, false, false, false, ""},
+        {{"--version"}, A::Version, false, false, false, ""},
         // --help and --version act where they stand: what follows is not read.
-        {{"--mute", "--help", "--bogus"}, A::Help, true, false, ""},
-        {{"--version", "--help"}, A::Version, false, false, ""},
-        {{"--bogus", "--help"}, A::Misuse, false, false, "'--bogus'"},
+        {{"--mute", "--help", "--bogus"}, A::Help, true, false, false, ""},
+        {{"--version", "--help"}, A::Version, false, false, false, ""},
+        {{"--bogus", "--help"}, A::Misuse, false, false, false, "'--bogus'"},
         // Unknown options, near misses, short forms and stray arguments.
-        {{"--mute", "-x"}, A::Misuse, true, false, "'-x'"},
-        {{"-h"}, A::Misuse, false, false, "'-h'"},
-        {{"--Mute"}, A::Misuse, false, false, "'--Mute'"},
-        {{"--mute=yes"}, A::Misuse, false, false, "'--mute=yes'"},
-        {{"--"}, A::Misuse, false, false, "'--'"},
-        {{"save.txt"}, A::Misuse, false, false, "'save.txt'"},
-        {{"-"}, A::Misuse, false, false, "'-'"},
-        {{""}, A::Misuse, false, false, "''"},
+        {{"--mute", "-x"}, A::Misuse, true, false, false, "'-x'"},
+        {{"-h"}, A::Misuse, false, false, false, "'-h'"},
+        {{"--Mute"}, A::Misuse, false, false, false, "'--Mute'"},
+        {{"--mute=yes"}, A::Misuse, false, false, false, "'--mute=yes'"},
+        {{"--"}, A::Misuse, false, false, false, "'--'"},
+        {{"save.txt"}, A::Misuse, false, false, false, "'save.txt'"},
+        {{"-"}, A::Misuse, false, false, false, "'-'"},
+        {{""}, A::Misuse, false, false, false, "''"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -49,6 +53,7 @@ TEST(CommandLine, ReadsEachOptionAndRefusesTheRest) {
         EXPECT_EQ(cl.action, c.action) << shown;
         EXPECT_EQ(cl.options.mute, c.mute) << shown;
         EXPECT_EQ(cl.options.noSave, c.noSave) << shown;
+        EXPECT_EQ(cl.options.moreTime, c.moreTime) << shown;
         if (c.action == A::Misuse) {
             EXPECT_NE(cl.error.find(c.errorNames), std::string::npos) << shown << ": " << cl.error;
             EXPECT_EQ(cl.error.back(), '\n') << shown;
@@ -67,7 +72,8 @@ TEST(CommandLine, MainsArgumentsSkipTheProgramName) {
 
 TEST(CommandLine, UsageNamesEveryOptionAndVersionTheBuildsNumber) {
     const std::string usage = usageText();
-    for (std::string_view option : {"--help", "--version", "--mute", "--no-save", "--record", "--replay", "--fast"}) {
+    for (std::string_view option :
+         {"--help", "--version", "--mute", "--no-save", "--more-time", "--record", "--replay", "--fast"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(versionText(), std::string("rulehorror ") + RULEHORROR_TEST_VERSION + "\n");

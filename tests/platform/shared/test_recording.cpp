@@ -115,7 +115,7 @@ TEST(Recording, AWholeRunReplaysScreenForScreenAndKeepsNothing) {
     live.keys("0 ac7 =jMQS^sg_l?WD;p^,Nd7\n g2       一定\n 所有\n 杀人\n 没有\n x\n da dbae ba  b");
     LinesSink sink;
     {
-        recording::Recorder rec(live, sink, "9.9.9", "linux");
+        recording::Recorder rec(live, sink, "9.9.9", "linux", {});
         runOn(rec, gameMain);
     }
     ASSERT_NE(sink.text.find("word 一定 0\n"), std::string::npos) << sink.text;
@@ -166,7 +166,7 @@ TEST(Recording, TheDuelReplaysAsItWentWhateverEitherClockDoes) {
             live.keyAtUs(999000000, ' ');  // past the ending's pause
             LinesSink sink;
             {
-                recording::Recorder rec(live, sink, "1", "linux");
+                recording::Recorder rec(live, sink, "1", "linux", {});
                 runOn(rec, atk, 200);
             }
             SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
@@ -185,7 +185,7 @@ TEST(Recording, ATimedWaitsLineWaitsForTheNextSleepAndTheClockForItsEnd) {
     BusyMachine p(4);
     p.keyAtUs(5000000, 'w');
     LinesSink sink;
-    recording::Recorder rec(p, sink, "1", "web");
+    recording::Recorder rec(p, sink, "1", "web", {});
     const int headerPuts = sink.puts;
     const std::int64_t start = rec.nowMicros();
     rec.awaiting({Awaiting::Kind::Direction, {}, start + 1500000});
@@ -212,12 +212,12 @@ TEST(Recording, TextsWithAnyBytesComeBackAsTheyWere) {
         c.kind = Answer::Collection;
         c.value = Platform::Kept::Found;
         c.text = text;
-        const auto rec = recording::parse(recording::header("1", "web") + recording::lineOf(w) + recording::lineOf(c));
+        const auto rec = recording::parse(recording::header("1", "web", {}) + recording::lineOf(w) + recording::lineOf(c));
         ASSERT_EQ(rec.answers.size(), 2u);
         EXPECT_EQ(rec.answers[0].text, text);
         EXPECT_EQ(rec.answers[0].us, 12);
         EXPECT_EQ(rec.answers[1].text, text);
-        EXPECT_EQ(rec.answers[1].line, 5);
+        EXPECT_EQ(rec.answers[1].line, 6);
     }
 }
 
@@ -238,7 +238,9 @@ TEST(Recording, DamagedRecordingsAreRefusedNamingTheLine) {
         {"hello\n", 1, "不是"},
         {"rulehorror-recording 1\n", 2, "不完整"},
         {"rulehorror-recording 1\nedition linux\n", 2, "game"},
-        {head + "setting more-time 1\n", 4, "设置"},
+        {head + "setting slower 1\n", 4, "设置"},
+        {head + "setting more-time 2\n", 4, "设置"},
+        {head + "key 97 1\nsetting more-time 1\n", 5, "设置"},
         {head + "key 97\n", 4, "key"},
         {head + "key 257 5\n", 4, "key"},
         {head + "key none 5\n", 4, "key"},
@@ -263,6 +265,46 @@ TEST(Recording, DamagedRecordingsAreRefusedNamingTheLine) {
     }
     // A text-mode copy's "\r\n" is read as well.
     EXPECT_EQ(recording::parse("rulehorror-recording 1\r\ngame 1\r\nedition web\r\nkey 97 1\r\n").answers.size(), 1u);
+}
+
+TEST(Recording, TheDuelReplaysWithTheTimeItWasPlayedWith) {
+    // With more time the first attack is blocked 10 s late, the second is
+    // never blocked: hit 15 s after its time.
+    BusyMachine live(5);
+    live.keyAtUs(0, ' ');
+    live.keyAtUs(1000000 + 12000000, 'S');
+    live.keyAtUs(1000000 + 19000000, ' ');  // the hit's pause, just after it
+    LinesSink sink;
+    RunOptions more;
+    more.moreTime = true;
+    {
+        recording::Recorder rec(live, sink, "1", "linux", more);
+        auto game = std::make_unique<Game>(rec, more);
+        game->st.bs = 200;
+        try {
+            runScenes(*game, {atk});
+        } catch (const InputClosed&) {
+        }
+    }
+    ASSERT_NE(live.screen.find("你被Angela一刀砍中。"), std::string::npos) << live.screen;
+    ASSERT_NE(sink.text.find("\nsetting more-time 1\n"), std::string::npos);
+    const recording::Recording rec = recording::parse(sink.text);
+    EXPECT_TRUE(rec.settings.moreTime);
+    // Replayed with the recording's setting it is the same run, and the
+    // replay's clock (what a replay at the run's pace waits) reaches the hit
+    // 15 s after the second attack, not 1.5 s.
+    for (const bool withSetting : {true, false}) {
+        ScriptPlatform out;
+        recording::Replayer r(out, rec, true);
+        auto game = std::make_unique<Game>(r, withSetting ? rec.settings : RunOptions{});
+        game->st.bs = 200;
+        try {
+            runScenes(*game, {atk});
+        } catch (const recording::Replayer::Ended&) {
+        }
+        EXPECT_EQ(out.screen, live.screen);
+        EXPECT_EQ(r.nowMicros() >= 3500000 + 15000000, withSetting) << r.nowMicros();
+    }
 }
 
 TEST(Recording, AReplayThatNoLongerFitsTheGameStopsAtItsLine) {

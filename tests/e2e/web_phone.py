@@ -1,0 +1,225 @@
+#!/usr/bin/python3
+"""The browser edition on an emulated phone, page by page (run under
+webdrive.py, which names the browser and the page; the walks by taps are
+web_phone_runner.py's):
+
+  layout          upright (360 x 740, 430 x 932) and sideways (740 x 360):
+                  nothing wider than the screen, every
+                  button at least 44 px, at the speed prompt, a choice and the
+                  word field; a screenshot at 360 x 740 for a person to look at
+  screen reader   the accessibility tree holds the story once, in the log,
+                  and the terminal's drawing not at all
+  words           a word composed by an input method reaches the game whole
+  install         Chromium finds nothing that keeps the page from installing
+  offline         with the site's server gone, the page reloads and plays
+
+RULEHORROR_PHONE_SHOT: where the screenshot goes (default
+build-web/phone-360x740.png).
+"""
+
+import base64
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import phone  # noqa: E402
+import webdrive  # noqa: E402
+
+DEVTOOLS = os.environ["RULEHORROR_WEB_DEVTOOLS"]
+URL = os.environ["RULEHORROR_WEB_URL"]
+SHOT = os.environ.get("RULEHORROR_PHONE_SHOT", os.path.join(webdrive.ROOT, "build-web", "phone-360x740.png"))
+
+
+def tap_through(p, keys, c=None):
+    """Taps the keys one wait after another, from the wait c (default: the
+    first); returns the controls of the wait after the last."""
+    if c is None:
+        c = p.next_wait(0, 30)
+    for key in keys:
+        p.tap_key(key)
+        c = p.next_wait(c["serial"], 30)
+    return c
+
+
+def check_layout():
+    problems = []
+    for size in (phone.PORTRAIT, phone.LARGE, phone.LANDSCAPE):
+        where = "%dx%d" % size
+        p = phone.Phone(DEVTOOLS, URL, size=size)
+        try:
+            p.ready()
+            problems += p.screen_problems(where + " start prompt")
+            p.start()
+            c = p.next_wait(0, 30)
+            problems += p.wait_problems(where + " speed prompt", c)
+            c = tap_through(p, "0 ", c)  # speed 0, its pause: the menu question
+            problems += p.wait_problems(where + " menu question", c)
+            if size == phone.PORTRAIT:
+                shot = p.call("Page.captureScreenshot", format="png")
+                os.makedirs(os.path.dirname(SHOT), exist_ok=True)
+                with open(SHOT, "wb") as f:
+                    f.write(base64.b64decode(shot["data"]))
+            c = tap_through(p, "AC", c)  # the main menu, load: the word field
+            if c["kind"] != "word":
+                problems.append("%s: the load asks %s, not a word" % (where, c))
+            problems += p.wait_problems(where + " word field", c)
+            problems += ["%s: %s" % (where, e) for e in p.errors]
+        finally:
+            p.close()
+    return problems
+
+
+def ax_nodes(p):
+    return p.call("Accessibility.getFullAXTree")["nodes"]
+
+
+def check_screen_reader():
+    problems = []
+    p = phone.Phone(DEVTOOLS, URL)
+    try:
+        p.start()
+        tap_through(p, "0 ")  # at the menu question
+        p.call("Accessibility.enable")
+        nodes = ax_nodes(p)
+        by_id = {n["nodeId"]: n for n in nodes}
+        logs = [n for n in nodes if n.get("role", {}).get("value") == "log"]
+        if len(logs) != 1:
+            problems.append("%d log regions in the tree, want 1" % len(logs))
+            return problems
+        inside = set()
+        todo = [logs[0]["nodeId"]]
+        while todo:
+            n = by_id.get(todo.pop())
+            if n and n["nodeId"] not in inside:
+                inside.add(n["nodeId"])
+                todo += n.get("childIds", [])
+        lang = p.js("document.getElementById('story').closest('[lang]').lang")
+        if lang != "zh-CN":
+            problems.append("the log's language is %r" % lang)
+        for line in ("是否进入主菜单？（可以看收集的结局,成就,读档等）", "A.是", "B.否"):
+            holders = [n for n in nodes if not n.get("ignored") and n.get("role", {}).get("value") == "StaticText"
+                       and n.get("name", {}).get("value", "").strip() == line]
+            in_log = [n for n in holders if n["nodeId"] in inside]
+            if len(in_log) != 1:
+                problems.append("%r is %d times in the log" % (line, len(in_log)))
+        # Outside the log the story shows only as the buttons' names: the
+        # terminal's rows are not in the tree.
+        question = "是否进入主菜单"
+        try:  # drawn in a frame of the widget's own
+            p.wait_for("document.querySelector('.xterm-rows').textContent.replace(/\\u00a0/g, '').includes(%r)"
+                       % question, 5)
+        except TimeoutError:
+            problems.append("the terminal does not show the question")
+        outside = [n for n in nodes if not n.get("ignored") and n["nodeId"] not in inside
+                   and question in n.get("name", {}).get("value", "")]
+        if outside:
+            problems.append("the question is read outside the log too: %s" % [n.get("role") for n in outside])
+        # Every line came whole: no entry of the log is a piece of a line.
+        pieces = p.js("[...document.querySelectorAll('#story p')].map(e => e.textContent)")
+        for want in ("提示：不要多次按键，不要在选项未输出完时按键。", "设置完成。"):
+            if not any(x.strip() == want for x in pieces):
+                problems.append("the log has no whole line %r: %s" % (want, pieces))
+        problems += p.errors
+    finally:
+        p.close()
+    return problems
+
+
+def check_words():
+    """Main menu, load, a code composed into the word field: the terminal
+    echoes it, and the game takes it (a code it refuses says so)."""
+    problems = []
+    p = phone.Phone(DEVTOOLS, URL)
+    try:
+        p.start()
+        c = tap_through(p, "0 AC")
+        if p.js("document.activeElement.id") != "rh-word-input":
+            problems.append("the focus is not in the word field at the word prompt")
+        p.type_word("7 规则怪谈")
+        c = p.next_wait(c["serial"], 30)
+        out = p.js("rulehorror.transcript()")
+        if "这不是有效的存档，什么都没有改变。" not in out:
+            problems.append("the composed code did not reach the game: %r" % out[-200:])
+        # The widget takes its writes in a later task: read its rows once it has.
+        rows = p.js("new Promise(done => rulehorror.term.write('', done)).then(() => {"
+                    " const b = rulehorror.term.buffer.active, r = [];"
+                    " for (let i = 0; i < b.length; i++) r.push(b.getLine(i).translateToString(true)); return r; })")
+        if "7 规则怪谈" not in rows:
+            problems.append("the terminal does not show the typed line: %s" % [r for r in rows if r])
+        if c["kind"] != "anykey":
+            problems.append("after the code the game waits for %s" % c)
+        problems += p.errors
+    finally:
+        p.close()
+    return problems
+
+
+def check_install_and_offline():
+    problems = []
+    site = os.path.join(webdrive.ROOT, "build-web", "site")
+    port = webdrive.free_port()
+    server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                               "--directory", site], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        url = "http://127.0.0.1:%d/index.html" % port
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                webdrive.urllib.request.urlopen(url, timeout=2).close()
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.05)
+        # The browser's own context: a page in a context of its own counts
+        # as incognito, which never installs. This server's port is new, so
+        # nothing of another check's storage is seen.
+        p = phone.Phone(DEVTOOLS, url, own_context=False)
+        try:
+            p.ready()
+            p.wait_for("!!navigator.serviceWorker.controller", 60, interval=0.2)
+            errors = p.call("Page.getInstallabilityErrors")["installabilityErrors"]
+            if errors:
+                problems.append("not installable: %s" % errors)
+            manifest = p.call("Page.getAppManifest")
+            if manifest.get("errors"):
+                problems.append("the manifest: %s" % manifest["errors"])
+            server.terminate()
+            server.wait(10)
+            p.errors.clear()
+            p.call("Page.reload", ignoreCache=True)
+            p.start()
+            tap_through(p, "0")
+            if "设置完成。" not in p.js("rulehorror.transcript()"):
+                problems.append("offline the game does not play")
+            problems += ["offline: " + e for e in p.errors]
+        finally:
+            p.close()
+    finally:
+        if server.poll() is None:
+            server.terminate()
+            server.wait(10)
+    return problems
+
+
+def main():
+    checks = [check_layout, check_screen_reader, check_words, check_install_and_offline]
+    failed = 0
+    for check in checks:
+        started = time.monotonic()
+        try:
+            problems = check()
+        except Exception as e:  # a broken page shows here, not as a crash
+            problems = ["%s: %s" % (type(e).__name__, e)]
+        print("%-4s %-28s %5.1f s" % ("ok" if not problems else "FAIL", check.__name__, time.monotonic() - started))
+        for line in problems:
+            print("     " + line.replace("\n", "\n     "))
+        failed += bool(problems)
+    print("%d passed, %d failed; the phone's screen: %s" % (len(checks) - failed, failed, SHOT))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
