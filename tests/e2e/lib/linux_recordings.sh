@@ -8,8 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 dir=$1
 mkdir -p "$dir"
-cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DRULEHORROR_WERROR=ON -DRULEHORROR_SANITIZE=OFF >/dev/null
+[ -f "$root/build-release/build.ninja" ] ||
+  cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DRULEHORROR_WERROR=ON -DRULEHORROR_SANITIZE=OFF >/dev/null
 cmake --build "$root/build-release" -j 2 --target rulehorror >/dev/null
 python3 "$root/tests/e2e/walk_endings.py" "$root/build-release/rulehorror" --record-dir "$dir" >"$dir/walks.log" ||
   { cat "$dir/walks.log"; exit 1; }
