@@ -62,8 +62,17 @@
   const status = document.createElement('span');
   status.className = 'recording-status';
   status.setAttribute('role', 'status');
-  bar.append(download, ' ', open, ' ', fastLabel, ' ', status, picker);
-  bar.style.cssText = 'padding:4px 8px;font:13px/1.4 sans-serif;color:#888;border-top:1px solid #222';
+  bar.append(download, open, fastLabel, status, picker);
+  // Fingers need room: every control at least 44 px each way, wrapping on
+  // a narrow screen.
+  bar.style.cssText = 'display:flex;flex-wrap:wrap;align-items:center;gap:4px 8px;padding:4px 8px;' +
+    'font:13px/1.4 sans-serif;color:#888';
+  for (const el of [download, open, fastLabel]) {
+    el.style.minHeight = '44px';
+    el.style.minWidth = '44px';
+  }
+  fastLabel.style.display = 'inline-flex';
+  fastLabel.style.alignItems = 'center';
 
   function say(text) {
     status.textContent = text;
