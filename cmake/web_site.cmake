@@ -21,6 +21,7 @@ endif()
 set(RULEHORROR_SITE_FILES
   ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/style.css
   ${CMAKE_SOURCE_DIR}/web/a11y.js ${CMAKE_SOURCE_DIR}/web/controls.js ${CMAKE_SOURCE_DIR}/web/manifest.json
+  ${CMAKE_SOURCE_DIR}/web/recording.js
   ${RULEHORROR_XTERM_DIR}/lib/xterm.js ${RULEHORROR_XTERM_DIR}/css/xterm.css)
 file(GLOB RULEHORROR_SOUNDS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.mp3)
 

@@ -16,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(savecode_fuzz game_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(savecode_fuzz game_fuzz recording_fuzz)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 export CXX=${CXX_FUZZ:-clang++}
 
@@ -41,6 +41,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$scratch/$t"
   extra=()
   [ "$t" = game_fuzz ] && extra=(-max_len=4096 -len_control=100)
+  [ "$t" = recording_fuzz ] && extra=(-max_len=16384)
   # -timeout: one input that takes over 10 s is a hang, not slow luck.
   if ! "$build/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$scratch/" "${extra[@]}" "$scratch/$t" "$corpus" >"$scratch/$t.log" 2>&1; then

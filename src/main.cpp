@@ -11,6 +11,7 @@
 
 #include "platform/options.hpp"
 #include "platform/posix/posix_terminal.hpp"
+#include "platform/session.hpp"
 #include "story/story.hpp"
 
 namespace {
@@ -56,18 +57,10 @@ int main(int argc, char** argv) {
         break;
     }
     PosixTerminal terminal(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer());
-    // --no-save: nothing is read or written, a fresh start every time.
-    if (!cl.options.noSave)
-        terminal.keepCollectionIn(std::make_unique<CollectionFile>(CollectionFile::defaultFolder()));
-    RunOptions run;
-    run.moreTime = cl.options.moreTime;
-    auto game = std::make_unique<Game>(terminal, run);
-    try {
-        runScenes(*game, {gameMain});
-    } catch (const InputClosed&) {
-        // The player's input has ended: so has the game.
-    } catch (const OutputClosed&) {
-        // Nobody is reading any more.
-    }
-    return 0;
+    // --no-save: nothing is read or written, a fresh start every time, and no
+    // recording beside the collection. A replay keeps nothing either.
+    const bool keep = !cl.options.noSave && cl.options.replay.empty();
+    if (keep) terminal.keepCollectionIn(std::make_unique<CollectionFile>(CollectionFile::defaultFolder()));
+    const std::string folder = keep ? CollectionFile::defaultFolder() : "";
+    return playOrReplay(terminal, cl.options, folder, "linux", [](const std::string& line) { print(stderr, line); });
 }

@@ -1,20 +1,34 @@
 // rulehorror in a browser page: the page starts this once the player has
 // pressed a key or clicked, and the game runs until it ends. The page's
 // settings come as the same command-line options the other editions read
-// (web/page.js passes --more-time when the player asked for more time).
+// (web/page.js passes --more-time when the player asked for more time). The
+// run is recorded into the page; a recording the player opened is replayed
+// instead, with the settings it was recorded with.
+#include <cstdlib>
 #include <memory>
 
 #include "platform/options.hpp"
+#include "platform/session.hpp"
+#include "platform/web/page_recording.hpp"
 #include "platform/web/web_platform.hpp"
-#include "story/story.hpp"
 
 int main(int argc, char** argv) {
     const CommandLine cl = parseCommandLine(argc, argv);
     RunOptions run;
     run.moreTime = cl.action == CommandLine::Play && cl.options.moreTime;
     WebPlatform page;
-    auto game = std::make_unique<Game>(page, run);
-    runScenes(*game, {gameMain});
+    int status = 0;
+    if (const auto replay = pageReplay()) {
+        // This build catches no exceptions: where the replay stops, the
+        // program ends.
+        status = replayRecording(page, replay->text, replay->fast, replay->name, pageNotice, [&](int code) {
+            page.finished();
+            std::exit(code);
+        });
+    } else {
+        PageSink sink;
+        playRecorded(page, &sink, "web", run);
+    }
     page.finished();
-    return 0;
+    return status;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/options.hpp"
+#include "platform/session.hpp"
 #include "platform/windows/win_text.hpp"
 #include "platform/windows/windows_console.hpp"
 #include "story/story.hpp"
@@ -43,19 +44,12 @@ int main(int argc, char** argv) {
     case CommandLine::Play:
         break;
     }
+    // --mute: no sound at all; --no-save: the collection is neither read nor
+    // written, and no recording is kept beside it. A replay keeps nothing.
     WindowsConsole console(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer());
-    // --no-save: nothing is read or written, a fresh start every time.
-    if (!cl.options.noSave)
-        console.keepCollectionIn(std::make_unique<CollectionFile>(CollectionFile::defaultFolder()));
-    RunOptions run;
-    run.moreTime = cl.options.moreTime;
-    auto game = std::make_unique<Game>(console, run);
-    try {
-        runScenes(*game, {gameMain});
-    } catch (const InputClosed&) {
-        // The player's input has ended: so has the game.
-    } catch (const OutputClosed&) {
-        // Nobody is reading any more.
-    }
-    return 0;
+    const bool keep = !cl.options.noSave && cl.options.replay.empty();
+    if (keep) console.keepCollectionIn(std::make_unique<CollectionFile>(CollectionFile::defaultFolder()));
+    const std::string folder = keep ? CollectionFile::defaultFolder() : "";
+    return playOrReplay(console, cl.options, folder, "windows",
+                        [](const std::string& line) { print(STD_ERROR_HANDLE, line); });
 }

@@ -318,6 +318,8 @@
     },
   };
 
+  // The run's recording, and a recording to replay (web/recording.js).
+  if (window.rulehorrorRecording) window.rulehorrorRecording.attach(rh);
   const modulePromise = createRulehorror({ rh: rh });
   modulePromise.then(function () {
     if (state === 'loading') {
@@ -335,6 +337,8 @@
   // of the game.
   function begin(ev) {
     if (state !== 'ready') return;
+    // The recording bar's buttons are not the start.
+    if (ev.target && ev.target.closest && ev.target.closest('#recording')) return;
     if (ev.type === 'keydown') {
       if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock'].includes(ev.key)) return;
       // Tab moves through the page, and the settings take their own keys.

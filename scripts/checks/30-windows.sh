@@ -33,8 +33,17 @@ echo "--- unit and scene tests under wine"
 
 # Each walk keeps its collection in a folder of its own, the game's %APPDATA%.
 run_walk_game="sh $root/tests/e2e/windows/wine_run.sh"
-echo "--- every ending and achievement through pipes"
-python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" --time-scale 3
+echo "--- every ending and achievement through pipes, each walk recorded"
+python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" --time-scale 3 --record-dir "$tmp/rec-windows"
+
+# Recordings go both ways between this edition and the Linux one, and each
+# replay must show exactly what its walk showed.
+bash "$root/tests/e2e/lib/linux_recordings.sh" "$tmp/rec-linux"
+echo "--- every walk recorded by the Linux edition, replayed under wine"
+python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" --time-scale 3 --jobs 2 \
+  --replay-dir "$tmp/rec-linux"
+echo "--- every walk recorded under wine, replayed by the Linux edition"
+python3 "$root/tests/e2e/walk_endings.py" "$root/build-release/rulehorror" --replay-dir "$tmp/rec-windows"
 
 echo "--- the typical play on a Chinese system (ANSI code page 936): GBK in and out through pipes"
 # (Debian's python3, not a shell wrapper of one: a shell warns of the locale,

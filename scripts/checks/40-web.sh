@@ -23,15 +23,26 @@ served build-web/site -- "$py" tests/e2e/web_phone.py
 # The phone walks tap as the game shows its buttons: slower than typed keys,
 # so their time limits are doubled.
 phone_log=$(mktemp)
-trap 'rm -f "$phone_log"' EXIT
+# The typed walks are recorded in the page as they go; recordings then go
+# both ways between the page and the Linux edition, and each replay must
+# show exactly what its walk showed.
+recordings=$(mktemp -d)
+trap 'rm -f "$phone_log"; rm -rf "$recordings"' EXIT
 served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_phone_runner.py \
   --only end1 typical_play --jobs 2 --time-scale 2 >"$phone_log" 2>&1 &
 phone_pid=$!
 status=0
-served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --jobs "${WEB_WALK_JOBS:-3}" || status=$?
+served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --jobs "${WEB_WALK_JOBS:-3}" \
+  --record-dir "$recordings/web" || status=$?
 phone_status=0
 wait "$phone_pid" || phone_status=$?
 echo "Phone walks, by taps alone:"
 cat "$phone_log"
 [ "$phone_status" -eq 0 ] || status=$phone_status
-exit "$status"
+[ "$status" -eq 0 ] || exit "$status"
+bash tests/e2e/lib/linux_recordings.sh "$recordings/linux"
+echo "--- every walk recorded by the Linux edition, replayed in the page"
+served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --jobs "${WEB_WALK_JOBS:-3}" \
+  --replay-dir "$recordings/linux"
+echo "--- every walk recorded in the page, replayed by the Linux edition"
+"$py" tests/e2e/walk_endings.py build-release/rulehorror --replay-dir "$recordings/web"

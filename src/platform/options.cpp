@@ -6,7 +6,25 @@
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     CommandLine cl;
-    for (const std::string_view arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--record" || arg == "--replay") {
+            // The file name is the next argument.
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                cl.action = CommandLine::Misuse;
+                cl.error = "rulehorror: 选项 '" + std::string(arg) + "' 需要一个文件名\n";
+                return cl;
+            }
+            (arg == "--record" ? cl.options.record : cl.options.replay) = std::string(args[++i]);
+            if (cl.options.record.empty() || cl.options.replay.empty()) continue;
+            cl.action = CommandLine::Misuse;
+            cl.error = "rulehorror: 回放时不录像：'--record' 与 '--replay' 不能同用\n";
+            return cl;
+        }
+        if (arg == "--fast") {
+            cl.options.fast = true;
+            continue;
+        }
         if (arg == "--help") {
             cl.action = CommandLine::Help;
         } else if (arg == "--version") {
@@ -42,10 +60,15 @@ std::string usageText() {
            "规则怪谈文字冒险游戏：读懂规则，活下去。用单个按键作答。\n"
            "\n"
            "  --mute        静音游玩，不加载任何声音库\n"
-           "  --no-save     不读取也不保存收藏（每次都从头开始）\n"
+           "  --no-save     不读取也不保存收藏（每次都从头开始），也不留录像\n"
            "  --more-time   决斗中每次格挡的时限延长为十倍\n"
+           "  --record 文件 把这一局的录像也写到该文件\n"
+           "  --replay 文件 回放录像中的一局（不读写收藏）\n"
+           "  --fast        回放时不停顿\n"
            "  --help        显示本帮助并退出\n"
            "  --version     显示版本并退出\n";
 }
 
 std::string versionText() { return "rulehorror " RULEHORROR_VERSION "\n"; }
+
+std::string_view gameVersion() { return RULEHORROR_VERSION; }

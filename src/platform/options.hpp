@@ -9,7 +9,11 @@
 struct Options {
     bool mute = false;    // --mute: no sound at all, no audio library loaded
     bool noSave = false;  // --no-save: the collection is neither read nor written
+                          // and no recording is kept beside it
     bool moreTime = false;  // --more-time: the duel gives ten times its time
+    std::string record;     // --record FILE: the run's recording written there as well
+    std::string replay;     // --replay FILE: plays that recording instead of the player
+    bool fast = false;      // --fast: the replay without any delay
 };
 
 // What the entry point does after reading the command line.
@@ -37,6 +41,9 @@ std::string usageText();
 
 // The name and the version, ending with a line end.
 std::string versionText();
+
+// The game's version alone ("1.0.0").
+std::string_view gameVersion();
 
 // The exit status for a command line that was not understood.
 inline constexpr int kMisuseStatus = 2;

@@ -31,6 +31,10 @@ Usage: walk_endings.py BINARY [--jobs N] [--only NAME...] [--show NAME]
                         [--run-with "COMMAND ..."]   (e.g. "wine": runs COMMAND ... BINARY)
                         [--time-scale F]             (every walk's time limit times F)
                         [--encoding gbk]             (what the binary reads and writes; utf-8)
+                        [--record-dir DIR]           (each walk also recorded to DIR/NAME.rec,
+                                                      what it showed kept as DIR/NAME.out)
+                        [--replay-dir DIR]           (no walks: each DIR/NAME.rec replayed with
+                                                      --fast, which must show DIR/NAME.out exactly)
        walk_endings.py --draws SEED COUNT   (the draws after loading SEED)
 """
 
@@ -39,6 +43,7 @@ import concurrent.futures
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -337,11 +342,11 @@ def check(walk, rc, out, err):
     return problems
 
 
-def run_game(command, data, stdin, timeout, encoding):
+def run_game(command, data, stdin, timeout, encoding, cwd=None):
     """One run of the binary with its own collection folder."""
     env = dict(os.environ, XDG_DATA_HOME=data)
     proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=os.path.dirname(data), env=env)
+                            stderr=subprocess.PIPE, cwd=cwd or os.path.dirname(data), env=env)
     try:
         out, err = proc.communicate(stdin, timeout=timeout)
         rc = proc.returncode
@@ -352,16 +357,55 @@ def run_game(command, data, stdin, timeout, encoding):
     return out.decode(encoding, "replace"), err.decode("utf-8", "replace"), rc
 
 
-def run_walk(command, walk, workdir, scale, encoding):
+def run_walk(command, walk, workdir, scale, encoding, record_dir=None):
     # Each walk starts from an empty collection of its own: the lists at its
     # end must show what this walk reached and nothing else.
     data = tempfile.mkdtemp(dir=workdir)
     started = time.monotonic()
-    out, err, rc = run_game(command, data, walk.input_bytes(encoding), walk.timeout * scale, encoding)
+    recorded = command + ["--record", os.path.join(record_dir, walk.name + ".rec")] if record_dir else command
+    out, err, rc = run_game(recorded, data, walk.input_bytes(encoding), walk.timeout * scale, encoding)
     elapsed = time.monotonic() - started
+    if record_dir:
+        with open(os.path.join(record_dir, walk.name + ".out"), "w", encoding="utf-8", newline="") as f:
+            f.write(out)
     # Then the game is started again on the same folder and shows its lists.
     again = run_game(command, data, ("0 a" + "a " + "b ").encode(encoding), 60 * scale, encoding)
     return out, err, rc, elapsed, again
+
+
+END_OF_RECORDING = "录像放完了"
+
+
+def replay_walk(command, walk, workdir, scale, replay_dir):
+    """The walk's recording played back fast, from a folder of its own that
+    must stay empty (a replay keeps nothing): what it shows must be what the
+    recorded run showed, byte for byte."""
+    data = tempfile.mkdtemp(dir=workdir)
+    cwd = tempfile.mkdtemp(dir=workdir)
+    # By a name of its own in the working folder: any edition reads that path.
+    shutil.copy(os.path.join(replay_dir, walk.name + ".rec"), os.path.join(cwd, "run.rec"))
+    with open(os.path.join(replay_dir, walk.name + ".out"), encoding="utf-8", newline="") as f:
+        want = f.read()
+    started = time.monotonic()
+    out, err, rc = run_game(command + ["--replay", "run.rec", "--fast"], data, b"", 60 * scale, "utf-8", cwd=cwd)
+    elapsed = time.monotonic() - started
+    problems = []
+    if rc != 0:
+        problems.append("replay: exit code %s, want 0" % rc)
+    other = [l for l in err.splitlines() if END_OF_RECORDING not in l]
+    if other:
+        problems.append("replay: standard error: " + "\n".join(other)[-3000:])
+    if out != want:
+        at = next((i for i, (a, b) in enumerate(zip(out, want)) if a != b), min(len(out), len(want)))
+        problems.append("replay differs from the recorded run at character %d of %d/%d:\n  recorded %r\n  replayed %r"
+                        % (at, len(want), len(out), want[max(0, at - 80):at + 80], out[max(0, at - 80):at + 80]))
+    # (The browser's runner keeps the page's storage in web-storage.json: it
+    # must hold nothing of the game's.)
+    kept = [os.path.join(d, f) for d, _, files in os.walk(data) for f in files
+            if f != "web-storage.json" or open(os.path.join(d, f), encoding="utf-8").read() != "{}"]
+    if kept:
+        problems.append("replay kept files: %s" % kept)
+    return elapsed, problems
 
 
 def main():
@@ -377,6 +421,8 @@ def main():
     ap.add_argument("--encoding", default="utf-8", help="what the binary reads and writes (gbk for a GBK system)")
     ap.add_argument("--time-scale", type=float, default=float(os.environ.get("WALK_TIME_SCALE", "1")),
                     help="multiplies every walk's time limit (for a slower way of running the binary)")
+    ap.add_argument("--record-dir", help="record each walk there (NAME.rec) beside what it showed (NAME.out)")
+    ap.add_argument("--replay-dir", help="replay each walk's recording from there instead of walking")
     args = ap.parse_args()
 
     if args.draws:
@@ -384,6 +430,8 @@ def main():
         print(" ".join(str(rng.rand()) for _ in range(args.draws[1])))
         return 0
 
+    if args.record_dir:
+        os.makedirs(args.record_dir, exist_ok=True)
     walks = load_table(args.table)
     if args.only:
         walks = [w for w in walks if w.name in args.only]
@@ -399,9 +447,21 @@ def main():
     began = time.monotonic()
     with tempfile.TemporaryDirectory() as workdir, \
             concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(run_walk, command, w, workdir, args.time_scale, args.encoding): w for w in walks}
+        if args.replay_dir:
+            futures = {pool.submit(replay_walk, command, w, workdir, args.time_scale, args.replay_dir): w
+                       for w in walks}
+        else:
+            futures = {pool.submit(run_walk, command, w, workdir, args.time_scale, args.encoding,
+                                   args.record_dir and os.path.abspath(args.record_dir)): w for w in walks}
         for fut in concurrent.futures.as_completed(futures):
             w = futures[fut]
+            if args.replay_dir:
+                elapsed, problems = fut.result()
+                print("%-4s %-22s %6.1f s  (replayed)" % ("ok" if not problems else "FAIL", w.name, elapsed), flush=True)
+                for p in problems:
+                    print("     " + p.replace("\n", "\n     "))
+                failed += bool(problems)
+                continue
             out, err, rc, elapsed, again = fut.result()
             if args.show:
                 sys.stdout.write(out.replace("\f", "\n<clear>\n"))

@@ -8,6 +8,13 @@ and exits 0. Anything the page complains of goes to standard error.
 So walk_endings.py runs the walkthrough suite in the browser unchanged:
     walk_endings.py tests/e2e/web_runner.py
 
+With --record FILE the page's recording of the run is written to FILE.
+With --replay FILE [--fast] (as the binary takes them) the page replays that
+recording, opened as a player opens one, instead of taking keys: what the
+game wrote goes to standard output, the page's line about the replay (its
+end, or why it cannot be played) to standard error, and the exit status is
+2 when the recording was refused.
+
 The browser: RULEHORROR_WEB_DEVTOOLS (host:port of a running Chromium) and
 RULEHORROR_WEB_URL (the page); without them the runner serves the site
 (RULEHORROR_WEB_SITE, default build-web/site) and starts a Chromium of its own.
@@ -20,6 +27,7 @@ storage in that folder, as the binary keeps its collection file there: put
 back into the page before it starts, and written out when the run ends.
 """
 
+import base64
 import json
 
 import os
@@ -54,37 +62,72 @@ def keep_storage(page, path):
         f.write(kept)
 
 
-def run(devtools, url, text, timeout):
+def replay_script(replay):
+    """A script that leaves the recording where the page finds one the
+    player opened before the page was loaded again."""
+    if not replay:
+        return None
+    path, fast = replay
+    with open(path, "rb") as f:
+        data = base64.b64encode(f.read()).decode("ascii")
+    kept = json.dumps({"data": data, "name": os.path.basename(path), "fast": fast})
+    return "try { sessionStorage.setItem('rulehorror.replay', %s); } catch (e) {}" % json.dumps(kept)
+
+
+def run(devtools, url, text, timeout, replay=None, record=None):
     path = storage_file()
-    page = webdrive.Page(devtools, url, before=restore_script(path))
+    before = "\n".join(s for s in (restore_script(path), replay_script(replay)) if s) or None
+    page = webdrive.Page(devtools, url, before=before)
+    notices = []
     try:
         page.start()
-        page.type(text)
-        want = len(text.encode("utf-8"))
-        try:
-            page.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % want, timeout, interval=0.1)
-        except TimeoutError as e:
-            page.errors.append(str(e))
+        if replay:
+            try:
+                page.wait_for("rulehorror.state() === 'ended'", timeout, interval=0.1)
+            except TimeoutError as e:
+                page.errors.append(str(e))
+            notices = page.js("rulehorrorRecording.notices()") or []
+        else:
+            page.type(text)
+            want = len(text.encode("utf-8"))
+            try:
+                page.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % want, timeout, interval=0.1)
+            except TimeoutError as e:
+                page.errors.append(str(e))
         out = page.js("rulehorror.transcript()")
         keep_storage(page, path)
-        return out, page.errors
+        if record:
+            with open(record, "wb") as f:
+                f.write(page.js("rulehorrorRecording.text()").encode("utf-8"))
+        return out, page.errors, notices
     finally:
         page.close()
 
 
 def main():
+    args = sys.argv[1:]
+    replay = record = None
+    if args[:1] == ["--replay"] and len(args) >= 2:
+        replay = (args[1], "--fast" in args[2:])
+    elif args[:1] == ["--record"] and len(args) == 2:
+        record = args[1]
+    elif args:
+        sys.stderr.write("web_runner.py: takes only --record FILE, or --replay FILE [--fast]\n")
+        return 2
     text = sys.stdin.buffer.read().decode("utf-8", "replace")
     timeout = float(os.environ.get("RULEHORROR_WEB_TIMEOUT", "600"))
     devtools = os.environ.get("RULEHORROR_WEB_DEVTOOLS")
     if devtools:
-        out, errors = run(devtools, os.environ["RULEHORROR_WEB_URL"], text, timeout)
+        out, errors, notices = run(devtools, os.environ["RULEHORROR_WEB_URL"], text, timeout, replay, record)
     else:
         with webdrive.Browser(os.environ.get("RULEHORROR_WEB_SITE", webdrive.DEFAULT_SITE)) as b:
-            out, errors = run(b.devtools, b.url, text, timeout)
+            out, errors, notices = run(b.devtools, b.url, text, timeout, replay, record)
     sys.stdout.buffer.write(out.encode("utf-8"))
-    for e in errors:
-        sys.stderr.write(e + "\n")
-    return 1 if errors else 0
+    for e in errors + notices:
+        sys.stderr.write(e.rstrip("\n") + "\n")
+    if errors:
+        return 1
+    return 2 if any("录像放完了" not in n for n in notices) else 0
 
 
 if __name__ == "__main__":

@@ -13,8 +13,10 @@ WindowsConsole::WindowsConsole(std::unique_ptr<MediaPlayer> media)
     // (GBK) where that is the ANSI code page, as UTF-8 everywhere else.
     pipeCodePage_ = GetACP() == 936 ? 936 : CP_UTF8;
     if (!guard_.inConsole()) {
+        // The reader starts with the first read: a run that reads nothing
+        // (a replay) starts no thread, which wine may not see out cleanly
+        // when the process ends a moment later.
         reader_ = std::make_shared<PipeReader>(in_);
-        if (!PipeReader::start(reader_)) reader_.reset();
     }
 }
 
@@ -102,6 +104,10 @@ bool WindowsConsole::fillConsole(std::int64_t deadlineUs, bool limited) {
 }
 
 bool WindowsConsole::fillPipe(std::int64_t deadlineUs, bool limited) {
+    if (reader_ && !readerStarted_) {
+        readerStarted_ = true;
+        if (!PipeReader::start(reader_)) reader_.reset();
+    }
     if (!reader_) throw InputClosed{};
     for (;;) {
         if (reader_->take(keys_)) return true;

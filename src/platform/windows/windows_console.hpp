@@ -63,4 +63,5 @@ private:
     TypedLines typed_;       // the rest of the lines typed at a word prompt
     PipeWords pipeWords_;    // words through a pipe
     std::shared_ptr<PipeReader> reader_;
+    bool readerStarted_ = false;
 };

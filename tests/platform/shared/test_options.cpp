@@ -72,8 +72,38 @@ TEST(CommandLine, MainsArgumentsSkipTheProgramName) {
 
 TEST(CommandLine, UsageNamesEveryOptionAndVersionTheBuildsNumber) {
     const std::string usage = usageText();
-    for (std::string_view option : {"--help", "--version", "--mute", "--no-save", "--more-time"}) {
+    for (std::string_view option :
+         {"--help", "--version", "--mute", "--no-save", "--more-time", "--record", "--replay", "--fast"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(versionText(), std::string("rulehorror ") + RULEHORROR_TEST_VERSION + "\n");
+}
+
+TEST(CommandLine, RecordAndReplayTakeTheFileThatFollows) {
+    struct Case {
+        std::vector<std::string_view> args;
+        CommandLine::Action action;
+        std::string_view record, replay;
+        bool fast;
+    };
+    using A = CommandLine::Action;
+    const std::vector<Case> cases = {
+        {{"--record", "run.txt", "--mute"}, A::Play, "run.txt", "", false},
+        {{"--replay", "--fast", "--fast"}, A::Play, "", "--fast", true},  // a file may be named so
+        {{"--fast", "--replay", "录像"}, A::Play, "", "录像", true},
+        {{"--replay", "a", "--replay", "b"}, A::Play, "", "b", false},
+        {{"--record"}, A::Misuse, "", "", false},
+        {{"--replay", ""}, A::Misuse, "", "", false},
+        {{"--record", "a", "--replay", "b"}, A::Misuse, "a", "b", false},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parseCommandLine(c.args);
+        EXPECT_EQ(cl.action, c.action) << c.args.size();
+        EXPECT_EQ(cl.options.record, c.record);
+        EXPECT_EQ(cl.options.replay, c.replay);
+        EXPECT_EQ(cl.options.fast, c.fast);
+        if (c.action == A::Misuse) {
+            EXPECT_NE(cl.error.find("'--re"), std::string::npos) << cl.error;
+        }
+    }
 }

@@ -1,0 +1,47 @@
+#include "platform/web/page_recording.hpp"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The page may have no recording module at all: then nothing is kept.
+EM_JS(void, rh_record_line, (const char* bytes, int size), {
+    if (Module.rh.recordLine) Module.rh.recordLine(HEAPU8.slice(bytes, bytes + size));
+});
+
+// The recording to replay: how many bytes it has (-1: there is none), then
+// the bytes copied to where the game asks.
+EM_JS(int, rh_replay_size, (), {
+    const r = Module.rh.replay;
+    return r && r.bytes ? r.bytes.length : -1;
+});
+EM_JS(void, rh_replay_copy, (char* to), { HEAPU8.set(Module.rh.replay.bytes, to); });
+
+EM_JS(char*, rh_replay_name, (), { return allocateUTF8(String(Module.rh.replay.name || "录像")); });
+
+EM_JS(int, rh_replay_fast, (), { return Module.rh.replay.fast ? 1 : 0; });
+
+EM_JS(void, rh_notice, (const char* text, int size), {
+    if (Module.rh.notice) Module.rh.notice(UTF8ToString(text, size));
+});
+
+}  // namespace
+
+void PageSink::put(std::string_view line) { rh_record_line(line.data(), static_cast<int>(line.size())); }
+
+std::optional<PageReplay> pageReplay() {
+    const int size = rh_replay_size();
+    if (size < 0) return std::nullopt;
+    PageReplay r;
+    r.text.resize(static_cast<std::size_t>(size));
+    if (size > 0) rh_replay_copy(r.text.data());
+    char* name = rh_replay_name();
+    r.name = name;
+    std::free(name);
+    r.fast = rh_replay_fast() != 0;
+    return r;
+}
+
+void pageNotice(const std::string& utf8) { rh_notice(utf8.data(), static_cast<int>(utf8.size())); }
