@@ -263,21 +263,8 @@ def check_without_sound():
 
 
 def main():
-    checks = [check_colours_and_width, check_typing_sound, check_commands, check_swindle_walk, check_words,
-              check_without_sound]
-    failed = 0
-    for check in checks:
-        started = time.monotonic()
-        try:
-            problems = check()
-        except Exception as e:  # a broken page shows here, not as a crash
-            problems = ["%s: %s" % (type(e).__name__, e)]
-        print("%-4s %-28s %5.1f s" % ("ok" if not problems else "FAIL", check.__name__, time.monotonic() - started))
-        for line in problems:
-            print("     " + line.replace("\n", "\n     "))
-        failed += bool(problems)
-    print("%d passed, %d failed" % (len(checks) - failed, failed))
-    return 1 if failed else 0
+    return webdrive.run_checks([check_colours_and_width, check_typing_sound, check_commands, check_swindle_walk,
+                                check_words, check_without_sound])
 
 
 if __name__ == "__main__":

@@ -205,20 +205,8 @@ def check_install_and_offline():
 
 
 def main():
-    checks = [check_layout, check_screen_reader, check_words, check_install_and_offline]
-    failed = 0
-    for check in checks:
-        started = time.monotonic()
-        try:
-            problems = check()
-        except Exception as e:  # a broken page shows here, not as a crash
-            problems = ["%s: %s" % (type(e).__name__, e)]
-        print("%-4s %-28s %5.1f s" % ("ok" if not problems else "FAIL", check.__name__, time.monotonic() - started))
-        for line in problems:
-            print("     " + line.replace("\n", "\n     "))
-        failed += bool(problems)
-    print("%d passed, %d failed; the phone's screen: %s" % (len(checks) - failed, failed, SHOT))
-    return 1 if failed else 0
+    return webdrive.run_checks([check_layout, check_screen_reader, check_words, check_install_and_offline],
+                               "; the phone's screen: " + SHOT)
 
 
 if __name__ == "__main__":

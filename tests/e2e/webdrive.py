@@ -246,6 +246,24 @@ class Page:
         self.ws.close()
 
 
+def run_checks(checks, footer=""):
+    """Runs each check (a function handing back a list of problems), prints
+    a line for each and its problems, then a summary; returns the exit code."""
+    failed = 0
+    for check in checks:
+        started = time.monotonic()
+        try:
+            problems = check()
+        except Exception as e:  # a broken page shows here, not as a crash
+            problems = ["%s: %s" % (type(e).__name__, e)]
+        print("%-4s %-28s %5.1f s" % ("ok" if not problems else "FAIL", check.__name__, time.monotonic() - started))
+        for line in problems:
+            print("     " + line.replace("\n", "\n     "))
+        failed += bool(problems)
+    print("%d passed, %d failed%s" % (len(checks) - failed, failed, footer))
+    return 1 if failed else 0
+
+
 def main():
     """webdrive.py [--site DIR] -- COMMAND...: runs the command with a served
     site and a running Chromium, named to it by RULEHORROR_WEB_DEVTOOLS and
