@@ -4,9 +4,6 @@
 // (web/page.js passes --more-time when the player asked for more time). The
 // run is recorded into the page; a recording the player opened is replayed
 // instead, with the settings it was recorded with.
-#include <cstdlib>
-#include <memory>
-
 #include "platform/options.hpp"
 #include "platform/session.hpp"
 #include "platform/web/page_recording.hpp"
@@ -14,20 +11,13 @@
 
 int main(int argc, char** argv) {
     const CommandLine cl = parseCommandLine(argc, argv);
-    RunOptions run;
-    run.moreTime = cl.action == CommandLine::Play && cl.options.moreTime;
     WebPlatform page;
     int status = 0;
-    if (const auto replay = pageReplay()) {
-        // This build catches no exceptions: where the replay stops, the
-        // program ends.
-        status = replayRecording(page, replay->text, replay->fast, replay->name, pageNotice, [&](int code) {
-            page.finished();
-            std::exit(code);
-        });
+    if (auto replay = pageReplay()) {
+        status = replayRecording(page, std::move(replay->source), replay->fast, replay->name, pageNotice);
     } else {
         PageSink sink;
-        playRecorded(page, &sink, "web", run);
+        playRecorded(page, &sink, "web", cl.action == CommandLine::Play ? runOptions(cl.options) : RunOptions{});
     }
     page.finished();
     return status;

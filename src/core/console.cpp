@@ -51,8 +51,7 @@ void Console::pause() {
 
 void Console::waitAnyKey() {
     p_.write(kPausePrompt);
-    p_.awaiting({Awaiting::Kind::AnyKey, {}, -1});
-    p_.waitKeyMicros(-1);
+    wait({Awaiting::Kind::AnyKey, {}, -1});
     p_.write("\n");
 }
 

@@ -46,7 +46,17 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         }
         return cl;
     }
+    if (cl.options.fast && cl.options.replay.empty()) {
+        cl.action = CommandLine::Misuse;
+        cl.error = "rulehorror: 选项 '--fast' 只用于回放，须与 '--replay' 同用\n";
+    }
     return cl;
+}
+
+RunOptions runOptions(const Options& o) {
+    RunOptions run;
+    run.moreTime = o.moreTime;
+    return run;
 }
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {

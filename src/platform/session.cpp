@@ -1,35 +1,26 @@
 #include "platform/session.hpp"
 
-#include <cerrno>
 #include <memory>
 #include <system_error>
 
-#include "platform/recording.hpp"
+#include "platform/recording/recorder.hpp"
+#include "platform/recording/replay_file.hpp"
+#include "platform/recording/replayer.hpp"
 #include "story/story.hpp"
 
 namespace {
 
-std::FILE* openFile(const std::filesystem::path& path, bool forWriting) {
+std::FILE* openFile(const std::filesystem::path& path) {
 #ifdef _WIN32
-    return _wfopen(path.c_str(), forWriting ? L"wb" : L"rb");
+    return _wfopen(path.c_str(), L"wb");
 #else
-    return std::fopen(path.c_str(), forWriting ? "wb" : "rb");
-#endif
-}
-
-// The file's name as the player typed it, for messages.
-std::string shown(const std::filesystem::path& path) {
-#ifdef _WIN32
-    const std::u8string s = path.u8string();
-    return std::string(s.begin(), s.end());
-#else
-    return path.string();
+    return std::fopen(path.c_str(), "wb");
 #endif
 }
 
 }  // namespace
 
-std::FILE* openRecordingFile(const std::filesystem::path& path) { return openFile(path, true); }
+std::FILE* openRecordingFile(const std::filesystem::path& path) { return openFile(path); }
 
 std::FILE* openLastRun(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -39,44 +30,31 @@ std::FILE* openLastRun(const std::filesystem::path& folder) {
     if (std::filesystem::is_regular_file(last, ec))
         std::filesystem::rename(last, folder / std::filesystem::path(std::string(kPreviousRun)), ec);
     if (std::filesystem::exists(last, ec)) return nullptr;
-    return openFile(last, true);
-}
-
-std::string readRecordingFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw recording::Bad{0, "这是一个文件夹，不是录像"};
-    std::FILE* f = openFile(path, false);
-    if (f == nullptr) throw recording::Bad{0, "无法打开"};
-    std::string text;
-    char buf[65536];
-    for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        text.append(buf, n);
-        if (text.size() > recording::kMaxBytes) {
-            std::fclose(f);
-            throw recording::Bad{0, "录像太大，不是本游戏录的"};
-        }
-        if (n < sizeof buf) break;
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) throw recording::Bad{0, "无法读取"};
-    return text;
+    return openFile(last);
 }
 
 namespace {
 
-// The game itself, to the end of its input or its output.
-void play(Platform& p, const RunOptions& run) {
+// The game itself, to its end or the end of its input or its output; true
+// when it came to its own end (the player quit).
+bool play(Platform& p, const RunOptions& run) {
     auto game = std::make_unique<Game>(p, run);
     try {
         runScenes(*game, {gameMain});
+        return true;
     } catch (const InputClosed&) {
         // The player's input has ended: so has the game.
     } catch (const OutputClosed&) {
         // Nobody is reading any more.
     }
+    return false;
+}
+
+int refuse(std::string_view name, const recording::Bad& b, const Say& say) {
+    std::string line = "rulehorror: 录像 '" + std::string(name) + "'";
+    if (b.line > 0) line += " 第 " + std::to_string(b.line) + " 行";
+    say(line + "：" + b.what + "\n");
+    return 2;
 }
 
 }  // namespace
@@ -90,62 +68,41 @@ void playRecorded(Platform& edition, recording::Sink* sink, std::string_view edi
     play(recorder, run);
 }
 
-namespace {
-
-int refuse(std::string_view name, const recording::Bad& b, const std::function<void(const std::string&)>& say) {
-    std::string line = "rulehorror: 录像 '" + std::string(name) + "'";
-    if (b.line > 0) line += " 第 " + std::to_string(b.line) + " 行";
-    say(line + "：" + b.what + "\n");
-    return 2;
-}
-
-}  // namespace
-
-int replayRecording(Platform& edition, std::string_view text, bool fast, std::string_view name,
-                    const std::function<void(const std::string&)>& say, const std::function<void(int status)>& endNow) {
-    recording::Recording rec;
-    if (const auto bad = recording::read(text, rec)) return refuse(name, *bad, say);
-    const RunOptions run = rec.settings;
-    recording::Replayer replayer(edition, std::move(rec), fast);
-    auto ended = [&] {
+int replayRecording(Platform& edition, recording::Source source, bool fast, std::string_view name, const Say& say) {
+    try {
+        recording::Reader reader(std::move(source));
+        recording::Replayer replayer(edition, reader, fast);
+        try {
+            // A game that ended by itself (the player quit) is the
+            // recording's end: nothing may follow it.
+            if (play(replayer, reader.header().settings)) replayer.finish();
+        } catch (const recording::Replayer::Ended&) {
+        }
         say("rulehorror: 录像放完了（共 " + std::to_string(replayer.played()) + " 个回答）。\n");
         return 0;
-    };
-    if (endNow) {
-        replayer.stop = [&](const recording::Bad* why) { endNow(why ? refuse(name, *why, say) : ended()); };
-        play(replayer, run);
-        return 0;
-    }
-    try {
-        play(replayer, run);
-    } catch (const recording::Replayer::Ended&) {
-        return ended();
     } catch (const recording::Bad& b) {
         return refuse(name, b, say);
     }
-    return 0;
 }
 
-int playOrReplay(Platform& edition, const Options& o, const std::string& dataFolder,
-                 std::string_view editionName, const std::function<void(const std::string&)>& say) {
+int playOrReplay(Platform& edition, const Options& o, const std::string& dataFolder, std::string_view editionName,
+                 const Say& say) {
     if (!o.replay.empty()) {
-        std::string text;
+        const std::string name = recording::shownName(o.replay);
         try {
-            text = readRecordingFile(o.replay);
+            return replayRecording(edition, recording::openReplayFile(o.replay), o.fast, name, say);
         } catch (const recording::Bad& b) {
-            return refuse(shown(o.replay), b, say);
+            return refuse(name, b, say);
         }
-        return replayRecording(edition, text, o.fast, shown(o.replay), say);
     }
     recording::FileSink sink;
-    if (!dataFolder.empty()) sink.add(openLastRun(std::filesystem::path(std::u8string(dataFolder.begin(), dataFolder.end()))));
+    if (!dataFolder.empty())
+        sink.add(openLastRun(std::filesystem::path(std::u8string(dataFolder.begin(), dataFolder.end()))));
     if (!o.record.empty()) {
         std::FILE* f = openRecordingFile(o.record);
-        if (f == nullptr) say("rulehorror: 无法写入录像 '" + shown(o.record) + "'，这一局不录像\n");
+        if (f == nullptr) say("rulehorror: 无法写入录像 '" + recording::shownName(o.record) + "'，这一局不录像\n");
         sink.add(f);
     }
-    RunOptions run;
-    run.moreTime = o.moreTime;
-    playRecorded(edition, sink.empty() ? nullptr : &sink, editionName, run);
+    playRecorded(edition, sink.empty() ? nullptr : &sink, editionName, runOptions(o));
     return 0;
 }

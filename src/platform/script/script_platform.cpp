@@ -49,7 +49,14 @@ void ScriptPlatform::setAttr(std::uint16_t attr) {
     trace.push_back("color " + std::to_string(attr));
 }
 
-int ScriptPlatform::waitKey(std::int64_t timeoutMs) {
+int ScriptPlatform::waitKey(const Awaiting& what) {
+    awaiting(what);
+    if (what.deadlineUs < 0) return keyWithin(-1);
+    const std::int64_t rest = what.deadlineUs - nowMicros();
+    return keyWithin(rest > 0 ? (rest + 999) / 1000 : 0);
+}
+
+int ScriptPlatform::keyWithin(std::int64_t timeoutMs) {
     if (input_.empty()) throw InputClosed{};
     const Pending next = input_.front();
     if (next.at > clock) {
@@ -65,7 +72,8 @@ int ScriptPlatform::waitKey(std::int64_t timeoutMs) {
     return next.key;
 }
 
-std::string ScriptPlatform::readWord() {
+std::string ScriptPlatform::readWord(const Awaiting& what) {
+    awaiting(what);
     auto space = [](int k) { return k == ' ' || k == '\t' || k == '\n' || k == '\r' || k == '\f' || k == '\v'; };
     while (!input_.empty() && space(input_.front().key)) input_.pop_front();
     std::string word;

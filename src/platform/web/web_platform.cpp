@@ -123,16 +123,36 @@ void WebPlatform::setAttr(std::uint16_t attr) {
 }
 
 
-int WebPlatform::waitKeyMicros(std::int64_t timeoutUs) {
-    const std::int64_t deadline = timeoutUs < 0 ? 0 : nowMicros() + timeoutUs;
+void WebPlatform::announce(const Awaiting& what) {
+    int kind = 1;
+    switch (what.kind) {
+        case Awaiting::Kind::Choice: kind = 0; break;
+        case Awaiting::Kind::AnyKey: kind = 1; break;
+        case Awaiting::Kind::Digit: kind = 2; break;
+        case Awaiting::Kind::Direction: kind = 3; break;
+        case Awaiting::Kind::Word: kind = 4; break;
+    }
+    const double deadlineMs = what.deadlineUs < 0 ? -1.0 : static_cast<double>(what.deadlineUs) / 1000.0;
+    rh_awaiting(kind, what.keys.data(), static_cast<int>(what.keys.size()), deadlineMs);
+}
+
+int WebPlatform::waitKey(const Awaiting& what) {
+    announce(what);
+    return nextKey(what.deadlineUs);
+}
+
+int WebPlatform::nextKey(std::int64_t deadlineUs) {
     for (;;) {
         const int key = rh_poll_key();
         if (key != -2) return key;
-        if (timeoutUs < 0) {
+        if (deadlineUs < 0) {
             rh_wait_key(-1);
             continue;
         }
-        const std::int64_t rest = deadline - nowMicros();
+        // The time left is taken from the game's deadline after the page
+        // has built what it shows for this wait, so building it never
+        // lengthens the wait.
+        const std::int64_t rest = deadlineUs - nowMicros();
         if (rest <= 0) return KeyCode::None;
         rh_wait_key(static_cast<double>(rest) / 1000.0);
     }
@@ -141,7 +161,7 @@ int WebPlatform::waitKeyMicros(std::int64_t timeoutUs) {
 void WebPlatform::readLine() {
     std::string line;
     for (;;) {
-        const int key = waitKeyMicros(-1);
+        const int key = nextKey(-1);
         if (key == '\n' || key == '\r') {
             rh_echo("\r\n", 2);
             typed_.add(line + '\n');
@@ -165,7 +185,8 @@ void WebPlatform::readLine() {
     }
 }
 
-std::string WebPlatform::readWord() {
+std::string WebPlatform::readWord(const Awaiting& what) {
+    announce(what);
     // Typed text is line input with echo, like a console prompt: words are
     // taken from the line once it is ended.
     for (;;) {
@@ -210,19 +231,6 @@ std::string WebPlatform::setAsideCollection() { return takeAllocated(rh_collecti
 
 bool WebPlatform::saveCollection(std::string_view text) {
     return rh_collection_save(text.data(), static_cast<int>(text.size())) == 1;
-}
-
-void WebPlatform::awaiting(const Awaiting& what) {
-    int kind = 1;
-    switch (what.kind) {
-        case Awaiting::Kind::Choice: kind = 0; break;
-        case Awaiting::Kind::AnyKey: kind = 1; break;
-        case Awaiting::Kind::Digit: kind = 2; break;
-        case Awaiting::Kind::Direction: kind = 3; break;
-        case Awaiting::Kind::Word: kind = 4; break;
-    }
-    const double deadlineMs = what.deadlineUs < 0 ? -1.0 : static_cast<double>(what.deadlineUs) / 1000.0;
-    rh_awaiting(kind, what.keys.data(), static_cast<int>(what.keys.size()), deadlineMs);
 }
 
 void WebPlatform::finished() { rh_finished(); }

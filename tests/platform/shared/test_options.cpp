@@ -95,6 +95,9 @@ TEST(CommandLine, RecordAndReplayTakeTheFileThatFollows) {
         {{"--record"}, A::Misuse, "", "", false},
         {{"--replay", ""}, A::Misuse, "", "", false},
         {{"--record", "a", "--replay", "b"}, A::Misuse, "a", "b", false},
+        // Without a replay there is nothing to play fast.
+        {{"--fast"}, A::Misuse, "", "", true},
+        {{"--record", "a", "--fast"}, A::Misuse, "a", "", true},
     };
     for (const Case& c : cases) {
         const CommandLine cl = parseCommandLine(c.args);
@@ -103,7 +106,8 @@ TEST(CommandLine, RecordAndReplayTakeTheFileThatFollows) {
         EXPECT_EQ(cl.options.replay, c.replay);
         EXPECT_EQ(cl.options.fast, c.fast);
         if (c.action == A::Misuse) {
-            EXPECT_NE(cl.error.find("'--re"), std::string::npos) << cl.error;
+            EXPECT_NE(cl.error.find(c.fast ? "'--fast'" : "'--re"), std::string::npos) << cl.error;
+            EXPECT_EQ(cl.error.find('\n'), cl.error.size() - 1) << cl.error;
         }
     }
 }

@@ -68,21 +68,21 @@ void collection(WebPlatform& p) {
 void keys(WebPlatform& p) {
     p.write("type now\n");
     // Typed by the driver: "  one two\nthree\nx", an arrow key, Enter.
-    std::string w = p.readWord();
+    std::string w = p.readWord({Awaiting::Kind::Word, {}, -1});
     check(p, w == "one", "first word: " + w);
     p.discardLine();
-    w = p.readWord();
+    w = p.readWord({Awaiting::Kind::Word, {}, -1});
     check(p, w == "three", "the rest of the line thrown away, next word: " + w);
     p.discardLine();
-    int k = p.waitKeyMicros(-1);
+    int k = p.waitKey({});
     check(p, k == 'x', "nothing after a word ended by its line end is thrown away: " + std::to_string(k));
-    k = p.waitKeyMicros(-1);
+    k = p.waitKey({});
     check(p, k == KeyCode::Special, "an arrow key is one special key: " + std::to_string(k));
-    k = p.waitKeyMicros(-1);
+    k = p.waitKey({});
     check(p, k == '\n', "Enter is a line end: " + std::to_string(k));
 
     const std::int64_t t0 = p.nowMicros();
-    k = p.waitKeyMicros(30000);
+    k = p.waitKey({Awaiting::Kind::AnyKey, {}, p.nowMicros() + 30000});
     const std::int64_t waited = p.nowMicros() - t0;
     check(p, k == KeyCode::None && waited >= 30000, "a timed wait runs out, not early: " + std::to_string(waited) + " us");
     std::string slept;
