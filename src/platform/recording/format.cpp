@@ -13,6 +13,10 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
+// The settings' names, as their lines give them.
+constexpr std::string_view kMoreTime = "more-time";
+constexpr std::string_view kLanguage = "lang";
+
 bool mustEscape(unsigned char c) { return c <= 0x20 || c == 0x7f || c == '%'; }
 
 std::string escape(std::string_view text) {
@@ -112,10 +116,10 @@ std::string header(std::string_view gameVersion, std::string_view edition, const
     h += ' ' + std::to_string(kFormat) + "\n";
     h += "game " + escape(gameVersion) + "\n";
     h += "edition " + escape(edition) + "\n";
-    h += std::string("setting more-time ") + (settings.moreTime ? "1" : "0") + "\n";
+    h += "setting " + std::string(kMoreTime) + (settings.moreTime ? " 1\n" : " 0\n");
     // The default language is written as nothing, so a recording of it reads
     // as it always has.
-    if (!settings.language.empty()) h += "setting lang " + escape(settings.language) + "\n";
+    if (!settings.language.empty()) h += "setting " + std::string(kLanguage) + ' ' + escape(settings.language) + "\n";
     return h;
 }
 
@@ -206,12 +210,12 @@ Reader::Reader(Source source) : source_(std::move(source)) {
             held_ = true;
             return;
         }
-        if (p.size() == 3 && p[1] == "more-time" && (p[2] == "0" || p[2] == "1")) {
+        if (p.size() == 3 && p[1] == kMoreTime && (p[2] == "0" || p[2] == "1")) {
             header_.settings.moreTime = p[2] == "1";
             continue;
         }
         std::string lang;
-        if (p.size() == 3 && p[1] == "lang" && !p[2].empty() && unescape(p[2], lang)) {
+        if (p.size() == 3 && p[1] == kLanguage && !p[2].empty() && unescape(p[2], lang)) {
             header_.settings.language = lang;
             continue;
         }
