@@ -19,8 +19,7 @@ void Console::CoutStr(std::string_view text) {
         const std::size_t len = utf8SeqLen(lead);
         p_.write(text.substr(i, len));
         // A character shows whole; it still costs one delay per GBK byte.
-        waitUntil(perByte);
-        if (lead >= 0x80) waitUntil(perByte);
+        for (int n = gbkBytes(lead); n > 0; --n) waitUntil(perByte);
         i += len;
     }
     p_.write("\n");
