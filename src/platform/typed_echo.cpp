@@ -10,7 +10,7 @@ std::string rubOut(int cells) {
 std::string eraseLastCharacter(std::string& utf8Line) {
     if (utf8Line.empty()) return {};
     const std::size_t start = lastCharStart(utf8Line);
-    const int cells = static_cast<unsigned char>(utf8Line[start]) < 0x80 ? 1 : 2;
+    const int cells = cellWidth(static_cast<unsigned char>(utf8Line[start]));
     utf8Line.erase(start);
     return rubOut(cells);
 }
