@@ -14,7 +14,7 @@ Scene cp2ch1(Game& g) {
     c.CoutStr("A.您好，请问可以给我一张票吗？");
     c.CoutStr("B.给他钱。");
     c.CoutStr("C.给他一巴掌。");
-    const bool smile = s.thing[1] != 0;  // only after the keyword "一定"
+    const bool smile = s.thing[Ch2::MaySmile] != 0;  // only after the keyword "一定"
     if (smile) c.CoutStr("D.给他笑一个。");
     switch (c.choice(smile ? "ABCD" : "ABC")) {
         case 'A':
