@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "chapter1/chapter1.hpp"
 #include "core/scene.hpp"
 #include "platform/script/script_platform.hpp"
 #include "story/story.hpp"
