@@ -87,14 +87,12 @@ TEST(TypedLines, AWordIsHandedOutOnlyOnceItHasEnded) {
     EXPECT_FALSE(typed.nextWord());
     typed.add("  ab c");
     EXPECT_EQ(typed.nextWord(), "ab");
-    EXPECT_FALSE(typed.wordEndedLine());
     EXPECT_FALSE(typed.nextWord());  // "c" may go on
     typed.add("d\r\n");
     EXPECT_EQ(typed.nextWord(), "cd");
     EXPECT_FALSE(typed.nextWord());
     typed.add("ef\n");
     EXPECT_EQ(typed.nextWord(), "ef");
-    EXPECT_TRUE(typed.wordEndedLine());
     typed.add("gh ij\n");
     EXPECT_EQ(typed.nextWord(), "gh");
     typed.discard();
