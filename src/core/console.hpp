@@ -87,9 +87,12 @@ public:
     // A direction key if one comes before nowMicros() reaches deadlineUs,
     // else KeyCode::None.
     int directionUntil(std::int64_t deadlineUs) { return wait({Awaiting::Kind::Direction, {}, deadlineUs}); }
+    // Whether the choice loop shows the key it takes.
+    enum class Echo { Off, On };
     // The choice loop: reads keys, upper-cases them, drops every key not in
-    // `accepted` and hands back the first that is.
-    char choice(std::string_view accepted);
+    // `accepted` and hands back the first that is; with Echo::On it shows
+    // that key first (upper case, no line end).
+    char choice(std::string_view accepted, Echo echo = Echo::Off);
     // One typed word, at most kMaxWordBytes long.
     std::string word() {
         keepGains();
