@@ -11,10 +11,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-# The optimising link runs Node with Debian's own acorn.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cmake --preset web >/dev/null
-cmake --build build-web -j 2 --target site rulehorror_web_selftest
+cmake --build --preset web -j 2 --target site rulehorror_web_selftest
 py=/usr/bin/python3  # Debian's, which has python3-websocket
 served() { "$py" tests/e2e/webdrive.py --site "$@"; }
 served build-web/selftest -- "$py" tests/e2e/web_platform.py

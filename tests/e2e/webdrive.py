@@ -29,6 +29,9 @@ CHROMIUM_FLAGS = [
     "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
     "--disable-backgrounding-occluded-windows",
     "--window-size=1200,800",
+    # The browser's language is the page's default one: a check that wants
+    # another names it in the address (?lang=).
+    "--lang=zh-CN", "--accept-lang=zh-CN",
 ]
 
 
@@ -196,7 +199,7 @@ class Page:
     def start(self, timeout=60):
         """Waits for the start prompt and clicks it: the game starts."""
         self.wait_for("window.rulehorror && rulehorror.state() === 'ready'", timeout)
-        box = self.js("(() => { const r = document.getElementById('terminal').getBoundingClientRect();"
+        box = self.js("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
                       " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
