@@ -27,16 +27,11 @@ import bench  # noqa: E402  the prologue's texts, the route to the duel
 import webdrive  # noqa: E402
 
 
-def page():
-    p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"])
-    p.start()
-    return p
+page = webdrive.started_page
 
 
-def typed(p, text, timeout=120):
-    before = p.js("rulehorror.keysIn()")
-    p.type(text)
-    p.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % (before + len(text.encode())), timeout)
+def typed(p, text):
+    p.typed(text, timeout=120)
 
 
 def typewriter():

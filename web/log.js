@@ -57,11 +57,13 @@ export class StoryLog {
     while (this.region.childElementCount > KEEP) this.region.firstElementChild.remove();
   }
 
-  // The last finished line on the screen that begins with the key and a
-  // full stop, as options are written ("A.看看吧。"), or null.
+  // The last line on the screen (the one the game waits on included) that
+  // begins with the key and a full stop, as options are written
+  // ("A.看看吧。"), or null.
   optionLine(key) {
-    for (let i = this.screen.length - 1; i >= 0; i--) {
-      const line = this.screen[i].trim();
+    const lines = this.partial ? this.screen.concat([this.partial]) : this.screen;
+    for (let i = lines.length - 1; i >= 0; i--) {
+      const line = lines[i].trim();
       if (line.length > 2 && line[0] === key && (line[1] === '.' || line[1] === '．')) return line;
     }
     return null;

@@ -107,11 +107,13 @@ const page = {
     // the buttons takes.
     keys.expect(deadlineMs);
     log.flush();
+    screen.settle();
     controls.show(kind, accepted, deadlineMs);
   },
   finished() {
     state = 'ended';
     log.flush();
+    screen.settle();
     controls.hide();
     byId('about').textContent = words.ended;
   },

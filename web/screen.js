@@ -135,13 +135,19 @@ export class Screen {
   }
 
   endLine() {
+    this.settle();
+    this.newLine();
+  }
+
+  // The line written so far is as finished as it gets (the game waits, or
+  // has ended): a save code on it is shown as one.
+  settle() {
     const text = this.line.textContent;
-    if (SAVE_CODE.test(text)) {
+    if (text !== this.code && SAVE_CODE.test(text)) {
       this.line.classList.add('code');
       this.code = text;
       this.onCode(text);
     }
-    this.newLine();
   }
 
   newLine() {

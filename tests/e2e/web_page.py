@@ -2,9 +2,14 @@
 """What only the browser edition shows, checked in headless Chromium on the
 page itself (run under webdrive.py, which names the browser and the page):
 
-  colours   the rules note's red lines are drawn red (palette colour 1), the
-            others in the default colour
-  width     a Chinese character takes two cells
+  colours   the rules note's red lines are drawn red, readable on the
+            background, the others in the default colour
+  whole     every line of the rules note, the zoo's rules and the endings
+            list stays inside the screen, nothing scrolls sideways, at
+            every width from 320 to 1920 px in each CJK font Debian has;
+            screenshots of the rules note at 360 px in two of them
+  reader    the text follows the browser's text size and the page's own
+            setting (remembered), and can be selected
   typing    the typing loop sounds while the speed prompt is typed, is paused
             (silent, its position still) while the game waits, stays paused
             through "设置完成。", and sounds again on the next screen
@@ -13,11 +18,19 @@ page itself (run under webdrive.py, which names the browser and the page):
             loop and stopped by close
   swindle   the swindled walk: the swindle sounds once in the whole game
   words     a save code typed with mistakes taken back by Backspace (a
-            Chinese character among them) loads
+            Chinese character among them) loads, the screen showing the
+            line as it was meant; a saved game's code gets a copy button
+  keys      the keys a desktop player presses: Esc and the special keys
+            reach the game as keys no scene takes
+  language  the page's language from the address, the remembered setting
+            or the browser's; the catalog fetched and handed to the game
   silent    without the sound files, or without Web Audio, the game plays
             on and the page shows no error
+
+RULEHORROR_WEB_SHOTS: where the screenshots go (default build-web/).
 """
 
+import base64
 import os
 import sys
 import time
@@ -29,64 +42,188 @@ import webdrive  # noqa: E402
 
 LOUD = 0.01    # the quietest peak that counts as sound
 QUIET = 0.001  # the loudest that counts as silence
+SHOTS = os.environ.get("RULEHORROR_WEB_SHOTS", os.path.join(webdrive.ROOT, "build-web"))
 
-
-def page(**options):
-    p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"], **options)
-    p.start()
-    return p
+page = webdrive.started_page
 
 
 def typed(p, text, timeout=60):
-    """Types text and waits until the game waits for a key that is not coming."""
-    before = p.js("rulehorror.keysIn()")
-    p.type(text)
-    p.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % (before + len(text.encode())), timeout)
+    p.typed(text, timeout)
 
 
-# The rows of the terminal's buffer: text and the set of foreground colours
-# of the cells that show something ('default' or a palette number).
-ROWS = """(() => {
-  const b = rulehorror.term.buffer.active, rows = [];
-  for (let y = 0; y < b.length; y++) {
-    const line = b.getLine(y), colours = new Set();
-    for (let x = 0; x < line.length; x++) {
-      const c = line.getCell(x);
-      if (c.getChars().trim() === '') continue;
-      colours.add(c.isFgDefault() ? 'default' : c.isFgPalette() ? c.getFgColor() : 'rgb');
-    }
-    rows.push([line.translateToString(true), [...colours]]);
+# The screen's lines: text and the colours of the characters that show
+# something ('default' or the class of their span).
+LINES = """[...document.querySelectorAll('#screen .l')].map((l) => {
+  const colours = new Set();
+  for (const n of l.childNodes) {
+    if (!n.textContent.trim()) continue;
+    colours.add(n.nodeType === 1 ? n.className : 'default');
   }
-  return rows;
-})()"""
+  return [l.textContent, [...colours]];
+})"""
 
 RED = ["1.请不要尝试离开商场，商场是安全的。", "15.想办法，这些都是...!(好像被人涂掉了)", "16.1......D.......3......(好像被人涂掉了)"]
 
+# The contrast of the red against the story's background (WCAG's formula).
+CONTRAST = """(() => {
+  const lum = (c) => {
+    const v = c.match(/\\d+(\\.\\d+)?/g).slice(0, 3).map((x) => {
+      const s = Number(x) / 255;
+      return s <= 0.03928 ? s / 12.92 : Math.pow((s + 0.055) / 1.055, 2.4);
+    });
+    return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
+  };
+  const red = getComputedStyle(document.querySelector('#screen .c9, #screen .c1')).color;
+  const bg = getComputedStyle(document.body).backgroundColor;
+  const [a, b] = [lum(red), lum(bg)].sort((x, y) => y - x);
+  return (a + 0.05) / (b + 0.05);
+})()"""
 
-def check_colours_and_width():
+
+def check_colours():
     problems = []
     p = page()
     try:
         typed(p, walk_endings.PROLOGUE + "a")
-        rows = p.js(ROWS)
+        lines = p.js(LINES)
         for text in RED + ["2.商场内仅有6层", "纸条上写了一些东西。"]:
-            found = [c for t, c in rows if t.startswith(text)]
-            want = [1] if text in RED else ["default"]
+            found = [c for t, c in lines if t.startswith(text)]
             if not found:
-                problems.append("colours: no row starts with %r" % text)
-            elif found[0] != want:
-                problems.append("colours: %r drawn in %s, want %s" % (text, found[0], want))
-        cells = p.js("""(() => {
-          const b = rulehorror.term.buffer.active;
-          for (let y = 0; y < b.length; y++) {
-            const line = b.getLine(y);
-            if (!line.translateToString(true).startsWith('纸条上')) continue;
-            return [0, 1, 2, 3].map((x) => [line.getCell(x).getChars(), line.getCell(x).getWidth()]);
-          }
-          return null;
-        })()""")
-        if cells != [["纸", 2], ["", 0], ["条", 2], ["", 0]]:
-            problems.append("width: the cells of '纸条' are %s" % cells)
+                problems.append("colours: no line starts with %r" % text)
+            elif (text in RED) != (found[0] in (["c9"], ["c1"])) or (text not in RED and found[0] != ["default"]):
+                problems.append("colours: %r drawn in %s" % (text, found[0]))
+        contrast = p.js(CONTRAST)
+        if contrast < 4.5:
+            problems.append("colours: the red's contrast is %.2f:1" % contrast)
+        problems += p.errors
+    finally:
+        p.close()
+    return problems
+
+
+FONTS = ["Noto Sans CJK SC", "WenQuanYi Zen Hei", "Droid Sans Fallback", "AR PL UMing CN"]
+SIZES = [(320, 640), (360, 740), (390, 844), (430, 932), (740, 360), (768, 1024), (1024, 768), (1280, 800),
+         (1920, 1080)]
+
+# What sticks out of the screen, or scrolls sideways.
+CUT = r"""(() => {
+  const out = [];
+  const box = document.getElementById('screen');
+  const edge = box.getBoundingClientRect();
+  const right = Math.min(edge.right, window.innerWidth) + 0.5;
+  if (document.documentElement.scrollWidth > window.innerWidth) out.push('the page scrolls sideways');
+  if (box.scrollWidth > box.clientWidth) out.push('the story scrolls sideways');
+  const range = document.createRange();
+  for (const l of box.querySelectorAll('.l')) {
+    range.selectNodeContents(l);
+    for (const r of range.getClientRects()) {
+      if (r.right > right || r.left < edge.left - 0.5) {
+        out.push(JSON.stringify(l.textContent.slice(0, 16)) + ' reaches ' + r.right.toFixed(1) + ' of ' + right.toFixed(1));
+        break;
+      }
+    }
+  }
+  return out;
+})()"""
+
+
+def font_used(p):
+    """The font the browser draws the story's first long line in."""
+    root = p.call("DOM.getDocument", depth=-1)["root"]["nodeId"]
+    node = p.call("DOM.querySelector", nodeId=root, selector="#screen .l:nth-child(2)")["nodeId"]
+    fonts = p.call("CSS.getPlatformFontsForNode", nodeId=node)["fonts"]
+    return max(fonts, key=lambda f: f["glyphCount"])["familyName"] if fonts else None
+
+
+def whole_lines(p, what, shots=()):
+    """Every size and font on the screen the page shows now."""
+    problems = []
+    p.call("DOM.enable")
+    p.call("CSS.enable")
+    for font in FONTS:
+        p.js("(() => { let s = document.getElementById('font-check'); if (!s) { s = document.createElement('style');"
+             " s.id = 'font-check'; document.head.appendChild(s); }"
+             " s.textContent = '#screen { font-family: \"%s\" !important; }'; })()" % font)
+        for width, height in SIZES:
+            p.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                   mobile=width < 800)
+            p.js("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
+            if (width, height) == SIZES[1]:
+                used = font_used(p)
+                if used and font.split()[0] not in used:
+                    problems.append("%s: %s is drawn in %s" % (what, font, used))
+            problems += ["%s, %s, %dx%d: %s" % (what, font, width, height, c) for c in p.js(CUT)]
+            if (width, height) == (360, 740) and font in shots:
+                # As tall as the whole story, so the shot shows all of it.
+                tall = p.js("document.body.scrollHeight + document.getElementById('screen').scrollHeight"
+                            " - document.getElementById('screen').clientHeight")
+                p.call("Emulation.setDeviceMetricsOverride", width=width, height=tall, deviceScaleFactor=1,
+                       mobile=True)
+                p.js("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
+                problems += ["%s, %s, 360x%d: %s" % (what, font, tall, c) for c in p.js(CUT)]
+                shot = p.call("Page.captureScreenshot", format="png")
+                name = os.path.join(SHOTS, "%s-360-%s.png" % (what, font.split()[0].lower()))
+                os.makedirs(SHOTS, exist_ok=True)
+                with open(name, "wb") as f:
+                    f.write(base64.b64decode(shot["data"]))
+    p.call("Emulation.clearDeviceMetricsOverride")
+    return problems
+
+
+def check_whole_lines():
+    """The rules note, the zoo's rules and the endings list (the longest
+    screens of the two chapters and of the menu)."""
+    problems = []
+    code, _ = walk_endings.save_code(7, maxchapter=2)
+    for what, keys, shows, shots in (
+            ("rules-note", walk_endings.PROLOGUE + "a", "纸条上写了一些东西。", ("Noto Sans CJK SC", "WenQuanYi Zen Hei")),
+            ("zoo-rules", "0 ac" + code + "\n g2", "动物园规则：", ()),
+            ("endings-list", "0 aa", "第一章结局：", ())):
+        p = page()
+        try:
+            typed(p, keys)
+            for _ in range(8):  # the pauses before it
+                screen = "\n".join(p.js("rulehorror.screenLines()"))
+                if shows in screen:
+                    break
+                typed(p, " ")
+            if shows not in screen:
+                problems.append("%s: the screen does not show %r: %s" % (what, shows, screen[-200:]))
+                continue
+            problems += whole_lines(p, what, shots)
+            problems += p.errors
+        finally:
+            p.close()
+    return problems
+
+
+def check_reader():
+    """The story follows the browser's text size and the page's setting,
+    kept across a reload, and it can be selected."""
+    problems = []
+    p = page()
+    try:
+        typed(p, "0")
+        size = "parseFloat(getComputedStyle(document.getElementById('screen')).fontSize)"
+        base = p.js(size)
+        p.js("document.documentElement.style.fontSize = '20px'")
+        if p.js(size) <= base:
+            problems.append("reader: the story does not follow the browser's text size (%s px)" % base)
+        p.js("document.documentElement.style.fontSize = ''")
+        p.js("(() => { const s = document.getElementById('rh-text-size'); s.value = '3';"
+             " s.dispatchEvent(new Event('change')); })()")
+        larger = p.js(size)
+        if larger < base * 1.4:
+            problems.append("reader: the largest text setting gives %s px against %s" % (larger, base))
+        p.call("Page.reload")
+        p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
+        if p.js(size) != larger or p.js("document.getElementById('rh-text-size').value") != "3":
+            problems.append("reader: the text size setting is not remembered")
+        selected = p.js("(() => { const r = document.createRange();"
+                        " r.selectNodeContents(document.querySelector('#screen .l'));"
+                        " const s = getSelection(); s.removeAllRanges(); s.addRange(r); return s.toString(); })()")
+        if not selected.startswith(("按任意键", "Press")):
+            problems.append("reader: the story cannot be selected: %r" % selected)
         problems += p.errors
     finally:
         p.close()
@@ -232,12 +369,122 @@ def check_words():
         out = p.js("rulehorror.transcript()")
         if "这不是有效的存档" in out or not out.rstrip().endswith("请按任意键继续. . ."):
             problems.append("words: the code with Backspaces did not load:\n" + out[-300:])
-        rows = [t for t, _ in p.js(ROWS)]
+        rows = p.js("rulehorror.screenLines()")
         if code not in rows:
             problems.append("words: the echoed line is not %r: %s" % (code, rows))
         problems += p.errors
     finally:
         p.close()
+    # A saved game: its code shown whole, a button beside it copies it.
+    p = page()
+    try:
+        p.call("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"],
+               origin=os.environ["RULEHORROR_WEB_URL"].split("/index")[0], browserContextId=p.context)
+        typed(p, "0 af")
+        p.wait_for("!document.getElementById('code').hidden", 30)
+        code = p.js("document.querySelector('#screen .code').textContent")
+        if code not in p.js("rulehorror.transcript()").split("\n"):
+            problems.append("copy: the code shown is not the game's: %r" % code)
+        p.js("document.getElementById('copy-code').click()")
+        p.wait_for("document.getElementById('code-status').textContent", 10)
+        copied = p.js("navigator.clipboard.readText()")
+        if copied != code:
+            problems.append("copy: the clipboard holds %r, not %r (%s)" % (
+                copied, code, p.js("document.getElementById('code-status').textContent")))
+        problems += p.errors
+    finally:
+        p.close()
+    return problems
+
+
+def check_keys():
+    """Esc and the keys that are no character reach the game, which takes
+    none of them at the speed prompt; a digit then goes on."""
+    problems = []
+    p = page()
+    try:
+        p.wait_for("rulehorror.idle()", 30)
+        before, out = p.js("rulehorror.keysIn()"), p.js("rulehorror.transcript()")
+        for key, code in (("Escape", 27), ("ArrowUp", 38), ("Home", 36), ("Delete", 46)):
+            p.call("Input.dispatchKeyEvent", type="keyDown", key=key, code=key, windowsVirtualKeyCode=code)
+            p.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=key, windowsVirtualKeyCode=code)
+        p.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % (before + 4), 10)
+        if p.js("rulehorror.transcript()") != out:
+            problems.append("keys: a key that is no answer changed the screen")
+        typed(p, "1")
+        if "设置完成。" not in p.js("rulehorror.transcript()"):
+            problems.append("keys: the digit after them was not taken")
+        problems += p.errors
+    finally:
+        p.close()
+    return problems
+
+
+# The page's language from the address, the remembered setting and the
+# browser's languages, in that order.
+LANGUAGE_CASES = [
+    ("?lang=en", "zh-TW", ["zh-CN"], "en"),
+    ("?lang=zh-TW", None, ["en-US"], "zh-TW"),
+    ("?lang=fr", "en", ["zh-CN"], "en"),
+    ("", "zh-TW", ["en-GB"], "zh-TW"),
+    ("", "de", ["zh-HK", "en"], "zh-TW"),
+    ("", None, ["zh-Hant-TW"], "zh-TW"),
+    ("", None, ["zh-MO"], "zh-TW"),
+    ("", None, ["zh-SG"], "zh-CN"),
+    ("", None, ["zh"], "zh-CN"),
+    ("", None, ["en-AU", "zh-CN"], "en"),
+    ("", None, ["fr-FR", "en-US"], "en"),
+    ("", None, ["fr-FR"], "zh-CN"),
+    ("", None, [], "zh-CN"),
+]
+
+
+def check_language():
+    problems = []
+    p = page()
+    try:
+        got = p.js("import('./i18n.js').then((m) => %s.map((c) => m.chooseLanguage(...c)))"
+                   % webdrive.json.dumps([c[:3] for c in LANGUAGE_CASES]))
+        for case, lang in zip(LANGUAGE_CASES, got):
+            if lang != case[3]:
+                problems.append("language: %s gives %s, want %s" % (case[:3], lang, case[3]))
+        # The catalog goes to the game as the language's name and the bytes.
+        handed = p.js("import('./language.js').then((m) => { const calls = []; const heap = new Uint8Array(32);"
+                      " const game = { HEAPU8: heap, _malloc: () => 8, _rh_set_language: (...a) => calls.push(a) };"
+                      " m.setLanguage(game, 'en', new Uint8Array([7, 8, 9]));"
+                      " return [calls, Array.from(heap.slice(8, 14))]; })")
+        if handed != [[[8, 11, 3]], [101, 110, 0, 7, 8, 9]]:
+            problems.append("language: the catalog handed over as %s" % handed)
+        recorded = p.js("import('./recording.js').then((m) => ['rulehorror 1\\nsetting lang en\\nkey a\\n',"
+                        " 'rulehorror 1\\nkey a\\n'].map((t) => m.recordedLanguage(new TextEncoder().encode(t))))")
+        if recorded != ["en", None]:
+            problems.append("language: a recording's language read as %s" % recorded)
+    finally:
+        p.close()
+    url = os.environ["RULEHORROR_WEB_URL"]
+    for address, kept, lang, catalog in ((url + "?lang=en", None, "en", "locale/en.mo"),
+                                         (url, "zh-TW", "zh-TW", "locale/zh-TW.mo"),
+                                         (url + "?lang=zh-CN", "en", "zh-CN", None)):
+        before = "localStorage.setItem('rulehorror.lang', '%s');" % kept if kept else None
+        p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], address, before=before)
+        try:
+            p.start()
+            p.wait_for("rulehorror.idle()", 30)
+            shown = p.js("[document.documentElement.lang, document.getElementById('log').lang,"
+                         " document.querySelector('link[rel=manifest]').getAttribute('href')]")
+            want = [lang, lang, "manifest.json" if lang == "zh-CN" else "manifest.%s.json" % lang]
+            if shown != want:
+                problems.append("language %s: the page shows %s, want %s" % (lang, shown, want))
+            fetched = p.js("performance.getEntriesByType('resource').map((e) => e.name)"
+                           ".filter((n) => n.includes('/locale/')).map((n) => n.slice(n.indexOf('locale/')))")
+            if fetched != ([catalog] if catalog else []):
+                problems.append("language %s: the catalogs fetched: %s" % (lang, fetched))
+            # Without a catalog the game plays in Simplified Chinese.
+            if not p.js("rulehorror.transcript()"):
+                problems.append("language %s: the game did not start" % lang)
+            problems += ["language %s: %s" % (lang, e) for e in p.errors if "/locale/" not in e]
+        finally:
+            p.close()
     return problems
 
 
@@ -251,7 +498,7 @@ def check_without_sound():
         p = page(**options)
         try:
             typed(p, walk_endings.PROLOGUE + "a")
-            screen = "\n".join(t for t, _ in p.js(ROWS))
+            screen = "\n".join(p.js("rulehorror.screenLines()"))
             if "纸条上写了一些东西。" not in screen:
                 problems.append("%s: the note is not on the screen:\n%s" % (what, screen[-300:]))
             if p.js("document.getElementById('about').textContent").find("rulehorror") < 0:
@@ -263,8 +510,9 @@ def check_without_sound():
 
 
 def main():
-    return webdrive.run_checks([check_colours_and_width, check_typing_sound, check_commands, check_swindle_walk,
-                                check_words, check_without_sound])
+    return webdrive.run_checks([check_colours, check_whole_lines, check_reader, check_typing_sound, check_commands,
+                                check_swindle_walk, check_words, check_keys, check_language, check_without_sound],
+                               "; the screenshots: %s/*-360-*.png" % SHOTS)
 
 
 if __name__ == "__main__":

@@ -205,6 +205,12 @@ class Page:
             self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
         self.wait_for("rulehorror.state() === 'running' || rulehorror.state() === 'ended'", timeout)
 
+    def typed(self, text, timeout=60):
+        """Types text and waits until the game waits for a key that is not coming."""
+        before = self.js("rulehorror.keysIn()")
+        self.type(text)
+        self.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % (before + len(text.encode())), timeout)
+
     def type(self, text):
         """Types text as a player would: a key event for each ASCII
         character (Enter for a line end), the rest as an input method hands
@@ -247,6 +253,14 @@ class Page:
         except Exception:
             pass
         self.ws.close()
+
+
+def started_page(**options):
+    """A page of the browser and site named by RULEHORROR_WEB_DEVTOOLS and
+    RULEHORROR_WEB_URL (as webdrive.py main sets them), its game started."""
+    p = Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"], **options)
+    p.start()
+    return p
 
 
 def run_checks(checks, footer=""):
