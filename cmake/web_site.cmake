@@ -117,7 +117,7 @@ if(NOT RULEHORROR_RSVG)
   message(FATAL_ERROR "rsvg-convert draws the page's icons: install librsvg2-bin (bash scripts/setup.sh web)")
 endif()
 set(RULEHORROR_ICONS)
-foreach(size 180 192 512)
+foreach(size 192 512)
   set(icon ${RULEHORROR_SITE_DIR}/icon-${size}.png)
   add_custom_command(OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${RULEHORROR_SITE_DIR}

@@ -64,7 +64,8 @@ export class KeyQueue {
   wait(ms) {
     const now = performance.now();
     let until = ms < 0 ? -1 : now + ms;
-    if (until >= 0 && this.deadline >= 0) until = Math.min(until, this.deadline);
+    // A deadline already past belongs to an earlier wait.
+    if (until >= 0 && this.deadline > now) until = Math.min(until, this.deadline);
     return new Promise((resolve) => {
       this.waiter = { wake: resolve, timer: null, forever: ms < 0 };
       if (until >= 0) this.waiter.timer = after(until - now, () => this.wake());

@@ -39,7 +39,9 @@ byId('controls').setAttribute('aria-label', words.controls);
 // ------------------------------------------------------------ the parts
 
 let state = 'loading';  // loading, ready, starting, running, ended, failed
-const moments = { ready: null, started: null, keys: [], taps: [] };  // for the benchmarks
+// For the benchmarks: the start prompt, the start, each key queued, each
+// finger lifted, each deadline the game gave.
+const moments = { ready: null, started: null, keys: [], taps: [], deadlines: [] };
 const field = byId('keys');
 field.setAttribute('aria-label', words.keyInput);
 const codeBar = byId('code');
@@ -106,6 +108,7 @@ const page = {
     // The deadline first: the wait's clock is the game's, whatever showing
     // the buttons takes.
     keys.expect(deadlineMs);
+    if (deadlineMs >= 0) moments.deadlines.push(deadlineMs);
     log.flush();
     screen.settle();
     controls.show(kind, accepted, deadlineMs);
