@@ -25,6 +25,7 @@ set(RULEHORROR_WEB_SOURCES)   # files copied from web/
 set(RULEHORROR_SITE_SOUNDS)   # files copied from assets/sounds/
 set(RULEHORROR_SW_FILES "'./'")
 set(RULEHORROR_PRELOADS "")
+set(RULEHORROR_JS_CATALOGS "")  # the languages whose catalog the site has
 foreach(line IN LISTS site_lines)
   if(line MATCHES "^[ \t]*(#|$)")
     continue()
@@ -39,6 +40,9 @@ foreach(line IN LISTS site_lines)
   elseif(EXISTS ${CMAKE_SOURCE_DIR}/web/${name})
     list(APPEND RULEHORROR_WEB_SOURCES ${CMAKE_SOURCE_DIR}/web/${name})
   endif()
+  if(name MATCHES "^locale/([^/]+)\\.mo$")
+    string(APPEND RULEHORROR_JS_CATALOGS "'${CMAKE_MATCH_1}', ")
+  endif()
   if(NOT kind STREQUAL "lazy")
     string(APPEND RULEHORROR_SW_FILES ", '${name}'")
   endif()
@@ -49,6 +53,7 @@ foreach(line IN LISTS site_lines)
   endif()
 endforeach()
 string(STRIP "${RULEHORROR_PRELOADS}" RULEHORROR_PRELOADS)
+string(REGEX REPLACE ", $" "" RULEHORROR_JS_CATALOGS "${RULEHORROR_JS_CATALOGS}")
 configure_file(${CMAKE_SOURCE_DIR}/web/index.html.in ${CMAKE_BINARY_DIR}/generated/index.html @ONLY)
 
 # The service worker: its cache is named by the game's version and holds
@@ -59,7 +64,7 @@ configure_file(${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_BINARY_DIR}/generated/sw
 # ------------------------------------------------------------ game.js
 # What both sides of the bridge must agree on, read from the game's own
 # headers: the kinds of wait (by name, in the order of Awaiting::Kind), the
-# sound files, the collection's sizes.
+# sound files, the collection's sizes; and the catalogs the site has.
 set(platform_hpp ${CMAKE_SOURCE_DIR}/src/core/platform.hpp)
 set(console_hpp ${CMAKE_SOURCE_DIR}/src/core/console.hpp)
 set(collection_hpp ${CMAKE_SOURCE_DIR}/src/core/collection.hpp)
@@ -107,6 +112,9 @@ export const SOUNDS = { typing: '${typing}', swindle: '${swindle}' };
 // How many endings and achievements a collection holds.
 export const ENDINGS = ${endings};
 export const ACHIEVEMENTS = ${achievements};
+
+// The languages whose catalog is on the site (web/site.txt).
+export const CATALOGS = [${RULEHORROR_JS_CATALOGS}];
 ")
 set(RULEHORROR_GENERATED ${CMAKE_BINARY_DIR}/generated/index.html ${CMAKE_BINARY_DIR}/generated/sw.js
   ${CMAKE_BINARY_DIR}/generated/game.js)

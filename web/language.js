@@ -3,9 +3,11 @@
 // bytes to the game before it starts. A game without that door, or a
 // catalog that cannot be fetched, plays in Simplified Chinese.
 
+import { CATALOGS } from './game.js';
+
 // The catalog's bytes, or null.
 export function fetchCatalog(lang) {
-  if (!lang || lang === 'zh-CN') return Promise.resolve(null);
+  if (!CATALOGS.includes(lang)) return Promise.resolve(null);
   return fetch('locale/' + encodeURIComponent(lang) + '.mo')
     .then((r) => (r.ok ? r.arrayBuffer() : null))
     .then((buf) => (buf ? new Uint8Array(buf) : null), () => null);

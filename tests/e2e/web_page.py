@@ -477,7 +477,9 @@ def check_language():
                 problems.append("language %s: the page shows %s, want %s" % (lang, shown, want))
             fetched = p.js("performance.getEntriesByType('resource').map((e) => e.name)"
                            ".filter((n) => n.includes('/locale/')).map((n) => n.slice(n.indexOf('locale/')))")
-            if fetched != ([catalog] if catalog else []):
+            # Only a catalog the site has is fetched.
+            on_site = p.js("import('./game.js').then((m) => m.CATALOGS)")
+            if fetched != ([catalog] if catalog and lang in on_site else []):
                 problems.append("language %s: the catalogs fetched: %s" % (lang, fetched))
             # Without a catalog the game plays in Simplified Chinese.
             if not p.js("rulehorror.transcript()"):
