@@ -5,9 +5,10 @@ page itself (run under webdrive.py, which names the browser and the page):
   colours   the rules note's red lines are drawn red, readable on the
             background, the others in the default colour
   whole     every line of the rules note, the zoo's rules and the endings
-            list stays inside the screen, nothing scrolls sideways, at
-            every width from 320 to 1920 px in each CJK font Debian has;
-            screenshots of the rules note at 360 px in two of them
+            list and an ending stays inside the screen, nothing scrolls
+            sideways, at every width from 320 to 1920 px in each CJK font
+            Debian has; screenshots of the rules note and the ending at
+            360 px in two of them
   reader    the text follows the browser's text size and the page's own
             setting (remembered), and can be selected
   typing    the typing loop sounds while the speed prompt is typed, is paused
@@ -172,13 +173,14 @@ def whole_lines(p, what, shots=()):
 
 def check_whole_lines():
     """The rules note, the zoo's rules and the endings list (the longest
-    screens of the two chapters and of the menu)."""
+    screens of the two chapters and of the menu), and an ending."""
     problems = []
     code, _ = walk_endings.save_code(7, maxchapter=2)
     for what, keys, shows, shots in (
             ("rules-note", walk_endings.PROLOGUE + "a", "纸条上写了一些东西。", ("Noto Sans CJK SC", "WenQuanYi Zen Hei")),
             ("zoo-rules", "0 ac" + code + "\n g2", "动物园规则：", ()),
-            ("endings-list", "0 aa", "第一章结局：", ())):
+            ("endings-list", "0 aa", "第一章结局：", ()),
+            ("ending", walk_endings.PROLOGUE + "aa", "END 1:不要破坏公物。", ("Noto Sans CJK SC", "WenQuanYi Zen Hei"))):
         p = page()
         try:
             typed(p, keys)
