@@ -10,8 +10,9 @@
 // A finished line that is a save code: the seed, a space and 20 characters.
 const SAVE_CODE = /^\d{1,10} [\x21-\x7e]{20}$/;
 
-// The colour sequences the game writes: 30-37 and 90-97 after a reset.
-const SGR = /\x1b\[([0-9;]*)m/y;
+// A control sequence; the game writes only colours ("m": 30-37 and 90-97
+// after a reset), any other is dropped.
+const CSI = /\x1b\[([0-9;?]*)([@-~])/y;
 
 export class Screen {
   // box: the element the lines go into; onCode(text) is told of a save code
@@ -89,12 +90,12 @@ export class Screen {
         i = nl + 1;
         continue;
       }
-      SGR.lastIndex = esc;
-      const m = SGR.exec(text);
+      CSI.lastIndex = esc;
+      const m = CSI.exec(text);
       if (m) {
-        this.setColour(m[1]);
-        i = SGR.lastIndex;
-      } else if (/^\x1b(\[[0-9;]*)?$/.test(text.slice(esc))) {
+        if (m[2] === 'm') this.setColour(m[1]);
+        i = CSI.lastIndex;
+      } else if (/^\x1b(\[[0-9;?]*)?$/.test(text.slice(esc))) {
         this.pending = text.slice(esc);  // the rest comes with the next write
         break;
       } else {

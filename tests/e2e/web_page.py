@@ -2,6 +2,8 @@
 """What only the browser edition shows, checked in headless Chromium on the
 page itself (run under webdrive.py, which names the browser and the page):
 
+  screen    the game's bytes as the page's text: characters and colour
+            sequences cut between writes, the echo and its rubouts, a clear
   colours   the rules note's red lines are drawn red, readable on the
             background, the others in the default colour
   whole     every line of the rules note, the zoo's rules and the endings
@@ -79,6 +81,50 @@ CONTRAST = """(() => {
   const [a, b] = [lum(red), lum(bg)].sort((x, y) => y - x);
   return (a + 0.05) / (b + 0.05);
 })()"""
+
+
+# Writes to the page's screen and the lines it shows then, each line as
+# [text, the classes of its spans]: ('w', text) is the game's text, ('e',
+# text) the echo, ('c',) a clear. A list is writes of bytes, each string
+# one write of the bytes its characters number.
+SCREEN_CASES = [
+    ("a character cut between writes", [("w", ["\xe7", "\xba", "\xb8\xe6\x9d\xa1\n"])], [["纸条", []], ["", []]]),
+    ("a colour", [("w", "a\x1b[0;91mred\x1b[0m b\n")], [["ared b", ["c9"]], ["", []]]),
+    ("a colour cut between writes", [("w", "\x1b[0;9"), ("w", "4mblue\x1b[0m")], [["blue", ["c12"]]]),
+    ("another sequence dropped", [("w", "x\x1b[2Ky\n")], [["xy", []], ["", []]]),
+    ("the echo and its rubouts", [("w", "> "), ("e", "a"), ("e", ["\xc3", "\xa9"]), ("e", "\b\b  \b\b"),
+                                  ("e", "好"), ("e", "\b\b  \b\b"), ("e", "😀"), ("e", "\b \b"), ("e", "b"),
+                                  ("e", "\r\n"), ("w", "ok")], [["> ab", []], ["ok", []]]),
+    ("a rubout with nothing typed", [("w", "> "), ("e", "\b \b")], [["> ", []]]),
+    ("a clear", [("w", "old\nlines"), ("c",), ("w", "new")], [["new", []]]),
+]
+
+SCREEN_RUN = """import('./screen.js').then((m) => %s.map(([name, steps]) => {
+  const box = document.createElement('div');
+  const screen = new m.Screen(box, () => {});
+  const bytes = (t) => (Array.isArray(t) ? t.map((x) => Uint8Array.from(x, (c) => c.charCodeAt(0)))
+    : [new TextEncoder().encode(t)]);
+  for (const [what, text] of steps) {
+    if (what === 'c') screen.clear();
+    else for (const b of bytes(text)) (what === 'w' ? screen.write(b) : screen.echo(b));
+  }
+  return [...box.children].map((l) => [l.textContent, [...l.querySelectorAll('span')].map((s) => s.className)]);
+}))"""
+
+
+def check_screen():
+    problems = []
+    p = page()
+    try:
+        cases = [[name, [[s[0], s[1] if len(s) > 1 else ""] for s in steps]] for name, steps, _ in SCREEN_CASES]
+        got = p.js(SCREEN_RUN % webdrive.json.dumps(cases))
+        for (name, _, want), lines in zip(SCREEN_CASES, got):
+            if lines != want:
+                problems.append("screen: %s: %s, want %s" % (name, lines, want))
+        problems += p.errors
+    finally:
+        p.close()
+    return problems
 
 
 def check_colours():
@@ -514,7 +560,7 @@ def check_without_sound():
 
 
 def main():
-    return webdrive.run_checks([check_colours, check_whole_lines, check_reader, check_typing_sound, check_commands,
+    return webdrive.run_checks([check_screen, check_colours, check_whole_lines, check_reader, check_typing_sound, check_commands,
                                 check_swindle_walk, check_words, check_keys, check_language, check_without_sound],
                                "; the screenshots: %s/*-360-*.png" % SHOTS)
 
