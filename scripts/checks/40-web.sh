@@ -17,6 +17,7 @@ cmake --build --preset web -j 2 --target site rulehorror_web_selftest
 py=/usr/bin/python3  # Debian's, which has python3-websocket
 served() { "$py" tests/e2e/webdrive.py --site "$@"; }
 served build-web/selftest -- "$py" tests/e2e/web_platform.py
+served build-web/site -- "$py" tests/e2e/web_text.py
 served build-web/site -- "$py" tests/e2e/web_page.py
 served build-web/site -- "$py" tests/e2e/web_phone.py
 # The phone walks tap as the game shows its buttons: slower than typed keys,
