@@ -16,6 +16,8 @@ py=/usr/bin/python3  # Debian's, which has python3-websocket
 "$py" tests/e2e/web_bridge.py
 cmake --preset web >/dev/null
 cmake --build --preset web -j 2 --target site rulehorror_web_selftest
+# The core's and the shared layer's unit tests, under node.
+bash scripts/web-unit-tests.sh
 served() { "$py" tests/e2e/webdrive.py --site "$@"; }
 served build-web/selftest -- "$py" tests/e2e/web_platform.py
 served build-web/site -- "$py" tests/e2e/web_text.py
