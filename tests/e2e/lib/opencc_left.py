@@ -31,7 +31,7 @@ def kept_changes():
 def left_over(lines):
     """(line, what OpenCC makes of it) for each line with a change not kept on purpose."""
     text = "\n".join(lines) + "\n"
-    again = subprocess.run(["opencc", "-c", "s2twp"], input=text, capture_output=True, text=True,
+    again = subprocess.run(["opencc", "-c", "s2twp"], input=text, capture_output=True, encoding="utf-8",
                            check=True).stdout.split("\n")
     allowed = kept_changes()
     problems = []
