@@ -129,6 +129,8 @@ public:
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override { settle(); inner_.media(command); }
+    // The screen's width is no answer of the player's: not recorded.
+    int columns() override { return inner_.columns(); }
     void awaiting(const Awaiting& what) override;
     Kept loadCollection() override;
     std::string setAsideCollection() override;
@@ -175,6 +177,7 @@ public:
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override { out_.media(command); }
+    int columns() override { return out_.columns(); }
     void awaiting(const Awaiting& what) override;
     Kept loadCollection() override;
     std::string setAsideCollection() override;
