@@ -400,7 +400,7 @@ def check(walk, rc, out, err):
     reached_mark = F("{0}——结局已达成。", "")
     if out.count(reached_mark) != len(reached):
         problems.append("%d endings listed as reached, want %d" % (out.count(reached_mark), len(reached)))
-    if CATALOG.get("你死了。", "").isascii():
+    if CATALOG and CATALOG.get("你死了。", "").isascii():
         # English: nothing Chinese but what the walk typed.
         typed = set(walk.typed())
         chinese = [ch for ch in out if re.match(r"[\u3000-\u303f\u4e00-\u9fff\uff00-\uffef]", ch) and ch not in typed]
