@@ -12,6 +12,7 @@
 #include "harness.hpp"
 #include "mo_image.hpp"
 #include "platform/catalogs.hpp"
+#include "platform/session.hpp"
 
 namespace {
 
@@ -197,4 +198,35 @@ TEST_F(Languages, KeywordsAreTakenInTheirTranslatedAndSimplifiedForms) {
         }
         EXPECT_EQ(h.st.thing[1], c.lang == Language::English && *c.reply ? 1 : 0) << c.word;
     }
+}
+
+TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeeps) {
+    const std::string head = "rulehorror-recording 1\ngame 1.0.0\nedition linux\n";
+    const std::string answers = "calendar 7\ncollection nothing \n";
+    struct Case {
+        std::string header;  // the settings after the head
+        const char* before;  // the language spoken before the replay
+        const char* firstLine;
+        const char* endLine;
+    };
+    for (const Case& c : {Case{"setting lang en\n", "zh-CN", "Tip: ", "rulehorror: the recording has finished"},
+                          Case{"setting lang zh-TW\n", "en", "提示：不要多次按鍵", "rulehorror: 錄影放完了"},
+                          // Today's recordings, without the line: Simplified.
+                          Case{"", "en", "提示：不要多次按键", "rulehorror: 录像放完了"}}) {
+        speak(c.before);
+        ScriptPlatform out;
+        std::string said;
+        const int status = replayRecording(out, head + c.header + answers, true, "run.rec",
+                                           [&](const std::string& line) { said += line; });
+        EXPECT_EQ(status, 0) << c.header;
+        EXPECT_NE(out.screen.find(c.firstLine), std::string::npos) << c.header << out.screen;
+        EXPECT_EQ(said.rfind(c.endLine, 0), 0u) << said;
+    }
+    // A language the game does not know is refused at its line.
+    ScriptPlatform out;
+    std::string said;
+    EXPECT_EQ(replayRecording(out, head + "setting lang fr\n" + answers, true, "run.rec",
+                              [&](const std::string& line) { said += line; }),
+              2);
+    EXPECT_NE(said.find("第 4 行"), std::string::npos) << said;
 }

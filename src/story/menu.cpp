@@ -67,9 +67,11 @@ void endingsList(Game& g) {
             ++reached;
             line = fillIn(tr("{0}——结局已达成。"), {tr(e.title)});
         } else if (e.hidden) {
-            // The number stays; the name is hidden.
-            const std::string_view number = e.title.substr(0, e.title.find(':') + 1);
-            line = fillIn(tr("{0}——结局未达成。"), {std::string(number) + "???"});
+            // The number stays, with the blanks after its colon; the name is hidden.
+            const std::string_view title = tr(e.title);
+            std::size_t cut = title.find(':') + 1;
+            while (cut < title.size() && title[cut] == ' ') ++cut;
+            line = fillIn(tr("{0}——结局未达成。"), {std::string(title.substr(0, cut)) + "???"});
         } else {
             line = fillIn(tr("{0}——结局未达成。"), {tr(e.title)});
         }

@@ -210,7 +210,8 @@ def endings_list(reached):
         elif index in reached:
             lines.append(F("{0}——结局已达成。", T(title)))
         elif index in HIDDEN:
-            lines.append(F("{0}——结局未达成。", title.split(":")[0] + ":???"))
+            number = re.match(r"[^:]*:\s*", T(title)).group(0)
+            lines.append(F("{0}——结局未达成。", number + "???"))
         else:
             lines.append(F("{0}——结局未达成。", T(title)))
     return lines
