@@ -3,8 +3,9 @@
 # from the code now is po/rulehorror.pot (but for its date), every catalog
 # holds exactly its messages, none untranslated or fuzzy, msgfmt --check finds
 # nothing; the Traditional catalog has nothing left for OpenCC's s2twp to
-# convert (but the words po/opencc-keep.txt keeps on purpose) and every character of it exists in GBK; the English one holds no
-# Chinese character and keeps every {N} placeholder of its message.
+# convert (but the words po/opencc-keep.txt keeps on purpose) and every
+# character of it exists in GBK; the English one holds no Chinese character
+# and keeps every {N} placeholder of its message.
 #   catalogs.sh [BINARY]   (the binary is not used)
 set -euo pipefail
 root=${SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
