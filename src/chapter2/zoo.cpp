@@ -125,7 +125,7 @@ Scene check(Game& g) {
         for (const Keyword& k : kKeywords) {
             if (!keywordTyped(word, k.word)) continue;
             c.CoutStr(k.reply);
-            if (k.word == "一定") g.st.thing[1] = 1;  // the booth will take a smile
+            if (k.word == "一定") g.st.thing[Ch2::MaySmile] = 1;  // the booth will take a smile
             break;
         }
         c.inal();

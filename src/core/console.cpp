@@ -33,8 +33,7 @@ void Console::typeLine(std::string_view shown) {
         const std::size_t len = utf8SeqLen(lead);
         p_.write(text.substr(i, len));
         // A character shows whole; it still costs one delay per GBK byte.
-        waitUntil(perByte);
-        if (lead >= 0x80) waitUntil(perByte);
+        for (int n = gbkBytes(lead); n > 0; --n) waitUntil(perByte);
         i += len;
     }
     p_.write("\n");
@@ -113,10 +112,13 @@ void Console::out(std::string_view text) { p_.write(tr(text)); }
 
 void Console::out(std::int64_t number) { p_.write(std::to_string(number)); }
 
-char Console::choice(std::string_view accepted) {
+char Console::choice(std::string_view accepted, Echo echo) {
     for (;;) {
         const int k = hl(key({Awaiting::Kind::Choice, std::string(accepted), -1}));
         if (k < 0 || k > 0x7F) continue;
-        if (accepted.find(static_cast<char>(k)) != std::string_view::npos) return static_cast<char>(k);
+        const char ch = static_cast<char>(k);
+        if (accepted.find(ch) == std::string_view::npos) continue;
+        if (echo == Echo::On) out(std::string_view(&ch, 1));
+        return ch;
     }
 }

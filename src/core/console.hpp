@@ -97,9 +97,12 @@ public:
         p_.awaiting({Awaiting::Kind::Direction, {}, deadlineUs});
         return p_.waitKeyMicros(us);
     }
+    // Whether the choice loop shows the key it takes.
+    enum class Echo { Off, On };
     // The choice loop: reads keys, upper-cases them, drops every key not in
-    // `accepted` and hands back the first that is.
-    char choice(std::string_view accepted);
+    // `accepted` and hands back the first that is; with Echo::On it shows
+    // that key first (upper case, no line end).
+    char choice(std::string_view accepted, Echo echo = Echo::Off);
     // One typed word.
     std::string word() {
         keepGains();

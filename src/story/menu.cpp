@@ -1,4 +1,5 @@
 // The main menu: the collection lists, credits, the save code and the chapter jump.
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -51,9 +52,10 @@ constexpr ListEntry kEndings[] = {
     {23, N_("END 22:别打断我！"), false},
 };
 
-constexpr std::string_view kAchievements[] = {
+constexpr std::string_view kAchievementNames[] = {
     N_("天命之子"), N_("我就是Dudu本人"), N_("你被骗了"), N_("数学大师"), N_("国粹学家"), N_("*国警察"), N_("斩断循环之人"), N_("职业外交官"),
 };
+static_assert(std::size(kAchievementNames) == Collection::kAchievements);
 
 void endingsList(Game& g) {
     Console& c = g.con;
@@ -77,7 +79,7 @@ void endingsList(Game& g) {
         }
         c.typeLine(line);
     }
-    if (reached == 23) {
+    if (reached == Collection::kEndings) {
         c.CoutStr("恭喜！当前全结局收集完成！");
         c.CoutStr(kThanks);
         c.CoutStr(kInvitation);
@@ -89,17 +91,17 @@ void achievementsList(Game& g) {
     Console& c = g.con;
     int done = 0;
     c.start();
-    for (int k = 1; k <= 8; ++k) {
+    for (int k = 1; k <= Collection::kAchievements; ++k) {
         std::string line;
         if (g.st.cj[k] == 1) {
             ++done;
-            line = fillIn(tr("{0}——成就已完成。"), {tr(kAchievements[k - 1])});
+            line = fillIn(tr("{0}——成就已完成。"), {tr(kAchievementNames[k - 1])});
         } else {
-            line = fillIn(tr("{0}——成就未完成。"), {k == 7 ? "???" : tr(kAchievements[k - 1])});
+            line = fillIn(tr("{0}——成就未完成。"), {k == 7 ? "???" : tr(kAchievementNames[k - 1])});
         }
         c.typeLine(line);
     }
-    if (done == 8) {
+    if (done == Collection::kAchievements) {
         c.CoutStr("恭喜！当前全成就收集完成！");
         c.CoutStr(kThanks);
         c.CoutStr(kInvitation);
@@ -152,11 +154,13 @@ Scene jump(Game& g) {
     std::string open = "0";
     if (g.st.maxchapter > 0) open += '1';
     if (g.st.maxchapter > 1) open += '2';
-    for (;;) {
-        const int k = Console::hl(c.key({Awaiting::Kind::Choice, open, -1}));
-        if (k == '0') return {chapter0};
-        if (k == '1' && g.st.maxchapter > 0) return {chapter1};
-        if (k == '2' && g.st.maxchapter > 1) return {chapter2};
+    switch (c.choice(open)) {
+        case '1':
+            return {chapter1};
+        case '2':
+            return {chapter2};
+        default:
+            return {chapter0};
     }
 }
 

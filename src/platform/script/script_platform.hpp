@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/platform.hpp"
+#include "platform/words.hpp"
 
 class ScriptPlatform : public Platform {
 public:
@@ -79,6 +80,10 @@ private:
         int key;
         std::int64_t at;
     };
+    // The next input byte for a word, whenever it is due (words do not wait
+    // on the clock); throws InputClosed at the end.
+    int nextByte();
+
     std::deque<Pending> input_;
-    bool wordEndedLine_ = false;  // the last word read was ended by '\n'
+    PipeWords words_;  // words read as from a pipe: the keys are its bytes
 };

@@ -36,6 +36,14 @@ std::vector<std::string> stringLiterals(const std::string& src) {
     return out;
 }
 
+// The typewriter's count of a text's GBK bytes.
+std::size_t gbkCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size(); i += utf8SeqLen(static_cast<unsigned char>(utf8[i])))
+        n += static_cast<std::size_t>(gbkBytes(static_cast<unsigned char>(utf8[i])));
+    return n;
+}
+
 }  // namespace
 
 TEST(Charset, EveryGameTextHasAGbkFormOfTheCountedWidth) {
@@ -49,7 +57,7 @@ TEST(Charset, EveryGameTextHasAGbkFormOfTheCountedWidth) {
         for (const std::string& lit : stringLiterals(ss.str())) {
             std::string gbk;
             EXPECT_TRUE(codec.toGbk(lit, gbk)) << entry.path() << ": " << lit;
-            EXPECT_EQ(gbk.size(), gbkWidth(lit)) << entry.path() << ": " << lit;
+            EXPECT_EQ(gbk.size(), gbkCount(lit)) << entry.path() << ": " << lit;
             std::string back;
             EXPECT_TRUE(codec.toUtf8(gbk, back));
             EXPECT_EQ(back, lit);
