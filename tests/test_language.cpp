@@ -74,6 +74,7 @@ TEST_F(Languages, ADamagedCatalogIsRefusedWholeAndNeverReadOutside) {
 }
 
 TEST_F(Languages, BuiltInCatalogsTranslateAndAMissingOneFallsBack) {
+    if (builtInCatalogImage(Language::English).empty()) GTEST_SKIP() << "the page hands its catalog over";
     for (const char* code : {"zh-TW", "en"}) {
         EXPECT_EQ(speak(code), code);
         EXPECT_NE(tr("请按任意键继续. . ."), "请按任意键继续. . .") << code;
@@ -201,6 +202,7 @@ TEST_F(Languages, KeywordsAreTakenInTheirTranslatedAndSimplifiedForms) {
 }
 
 TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeeps) {
+    if (builtInCatalogImage(Language::English).empty()) GTEST_SKIP() << "the page hands its catalog over";
     const std::string head = "rulehorror-recording 1\ngame 1.0.0\nedition linux\n";
     const std::string answers = "calendar 7\ncollection nothing \n";
     struct Case {
