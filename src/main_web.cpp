@@ -1,7 +1,7 @@
 // rulehorror in a browser page: the page starts this once the player has
 // pressed a key or clicked, and the game runs until it ends. The page's
 // settings come as the same command-line options the other editions read
-// (web/page.js passes --more-time when the player asked for more time), its
+// (web/main.js passes --more-time when the player asked for more time), its
 // language through rh_set_language (page_language.cpp). The
 // run is recorded into the page; a recording the player opened is replayed
 // instead, with the settings it was recorded with.

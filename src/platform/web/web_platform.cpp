@@ -12,11 +12,11 @@
 #include "platform/words.hpp"
 
 // The page's side of each call is the object the page hands the module as
-// Module.rh (web/page.js).
+// Module.rh (web/bridge.js, where every call is listed).
 namespace {
 
-// The text goes to the terminal widget as UTF-8 bytes, copied: the widget
-// draws it later.
+// The text goes to the page as UTF-8 bytes, copied: the page shows it as
+// its own text.
 EM_JS(void, rh_write, (const char* bytes, int size), { Module.rh.write(HEAPU8.slice(bytes, bytes + size)); });
 
 // Typed echo: on the screen, not in the record of what the game wrote.
@@ -46,9 +46,9 @@ EM_JS(void, rh_media, (const char* verb, int verbSize, const char* file, int fil
 
 EM_JS(void, rh_finished, (), { Module.rh.finished(); });
 
-// What the game waits for: kind 0 a choice of `keys`, 1 any key, 2 a digit,
-// 3 a direction (until deadlineMs on the performance.now() clock, or -1),
-// 4 a typed word.
+// What the game waits for: the kind as Awaiting::Kind's value (the page has
+// the kinds' names from this header: game.js, made by the build), the keys
+// of a choice, and the deadline on the performance.now() clock (-1: none).
 EM_JS(void, rh_awaiting, (int kind, const char* keys, int size, double deadlineMs), {
     Module.rh.awaiting(kind, UTF8ToString(keys, size), deadlineMs);
 });
@@ -205,14 +205,7 @@ bool WebPlatform::saveCollection(std::string_view text) {
 }
 
 void WebPlatform::awaiting(const Awaiting& what) {
-    int kind = 1;
-    switch (what.kind) {
-        case Awaiting::Kind::Choice: kind = 0; break;
-        case Awaiting::Kind::AnyKey: kind = 1; break;
-        case Awaiting::Kind::Digit: kind = 2; break;
-        case Awaiting::Kind::Direction: kind = 3; break;
-        case Awaiting::Kind::Word: kind = 4; break;
-    }
+    const int kind = static_cast<int>(what.kind);
     const double deadlineMs = what.deadlineUs < 0 ? -1.0 : static_cast<double>(what.deadlineUs) / 1000.0;
     rh_awaiting(kind, what.keys.data(), static_cast<int>(what.keys.size()), deadlineMs);
 }
