@@ -218,25 +218,6 @@ std::optional<Bad> read(std::string_view text, Recording& rec) {
     return std::nullopt;
 }
 
-// ---------------------------------------------------------------- the files
-
-FileSink::~FileSink() {
-    for (std::FILE* f : files_) std::fclose(f);
-}
-
-void FileSink::put(std::string_view line) {
-    for (std::size_t i = 0; i < files_.size();) {
-        std::FILE* f = files_[i];
-        if (std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fflush(f) == 0) {
-            ++i;
-            continue;
-        }
-        // A full disk or a removed drive: the run goes on without this file.
-        std::fclose(f);
-        files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-}
-
 // ---------------------------------------------------------------- recording
 
 Recorder::Recorder(Platform& inner, Sink& sink, std::string_view gameVersion, std::string_view edition,

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/recording.hpp"
+#include "platform/recording/files.hpp"
 #include "story/story.hpp"
 
 namespace {
@@ -28,19 +29,6 @@ std::string shown(const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-std::FILE* openRecordingFile(const std::filesystem::path& path) { return openFile(path, true); }
-
-std::FILE* openLastRun(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path last = folder / std::filesystem::path(std::string(kLastRun));
-    // Only a plain file is moved on: anything else in its place stays as it is.
-    if (std::filesystem::is_regular_file(last, ec))
-        std::filesystem::rename(last, folder / std::filesystem::path(std::string(kPreviousRun)), ec);
-    if (std::filesystem::exists(last, ec)) return nullptr;
-    return openFile(last, true);
-}
 
 std::string readRecordingFile(const std::filesystem::path& path) {
     std::error_code ec;
@@ -138,9 +126,9 @@ int playOrReplay(Platform& edition, const Options& o, const std::string& dataFol
         return replayRecording(edition, text, o.fast, shown(o.replay), say);
     }
     recording::FileSink sink;
-    if (!dataFolder.empty()) sink.add(openLastRun(std::filesystem::path(std::u8string(dataFolder.begin(), dataFolder.end()))));
+    if (!dataFolder.empty()) sink.add(recording::openLastRun(std::filesystem::path(std::u8string(dataFolder.begin(), dataFolder.end()))));
     if (!o.record.empty()) {
-        std::FILE* f = openRecordingFile(o.record);
+        std::FILE* f = recording::openRecordingFile(o.record);
         if (f == nullptr) say("rulehorror: 无法写入录像 '" + shown(o.record) + "'，这一局不录像\n");
         sink.add(f);
     }
