@@ -333,9 +333,12 @@ std::string Recorder::setAsideCollection() {
     settle();
     Answer a;
     a.kind = Answer::Aside;
-    a.text = inner_.setAsideCollection();
+    const std::string aside = inner_.setAsideCollection();
+    // The file's name alone: where the player's folder is (and the player's
+    // name in it) is not the recording's business.
+    a.text = aside.substr(aside.find_last_of("/\\") + 1);
     put(a);
-    return a.text;
+    return aside;
 }
 
 bool Recorder::saveCollection(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/data_folder.hpp"
 #include "platform/recording.hpp"
 #include "platform/recording/files.hpp"
 #include "story/story.hpp"
@@ -125,15 +126,14 @@ int playOrReplay(Platform& edition, const Options& o, const std::string& dataFol
         }
         return replayRecording(edition, text, o.fast, shown(o.replay), say);
     }
-    recording::FileSink sink;
-    if (!dataFolder.empty()) sink.add(recording::openLastRun(std::filesystem::path(std::u8string(dataFolder.begin(), dataFolder.end()))));
-    if (!o.record.empty()) {
-        std::FILE* f = recording::openRecordingFile(o.record);
-        if (f == nullptr) say("rulehorror: 无法写入录像 '" + shown(o.record) + "'，这一局不录像\n");
-        sink.add(f);
+    if (!o.record.empty() && recording::isGamesOwnFile(o.record, DataFolder::defaultFolder())) {
+        say("rulehorror: --record 不能写在游戏自己的文件上（收集记录、last-run、previous-run）：'" + o.record +
+            "'\n");
+        return kMisuseStatus;
     }
+    recording::RunFiles files(dataFolder, o.record, say);
     RunOptions run;
     run.moreTime = o.moreTime;
-    playRecorded(edition, sink.empty() ? nullptr : &sink, editionName, run);
+    playRecorded(edition, files.sink(), editionName, run);
     return 0;
 }
