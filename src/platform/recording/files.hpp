@@ -26,10 +26,10 @@ inline constexpr std::string_view kLastRun = "last-run";
 inline constexpr std::string_view kPreviousRun = "previous-run";
 inline constexpr std::string_view kRunPrefix = "run-";
 
-// What a recording leaves free on its disk: room for the collection (the
-// most it holds, written beside the old one before the rename), which comes
-// first.
-inline constexpr std::int64_t kCollectionRoom = 4096;
+// What a recording leaves free on its disk: room for the collection, which
+// comes first. It holds at most 4 KiB, and a new one is written beside the
+// old one before it takes the old one's name: twice that.
+inline constexpr std::int64_t kCollectionRoom = 2 * 4096;
 
 // Lines to any number of open files. A line goes whole to a file or not at
 // all: a file that fails, or would leave its disk less than kCollectionRoom
