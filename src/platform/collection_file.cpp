@@ -45,15 +45,12 @@ bool CollectionFile::save(std::string_view text) {
     // Another game may have kept more since this one read the file: what it
     // kept stays.
     std::string merged(text);
-    if (auto mine = Collection::parse(text)) {
+    if (Collection::parse(text)) {
         const Platform::Kept there = load();
-        const auto theirs = there.kind == Platform::Kept::Found ? Collection::parse(there.text) : std::nullopt;
-        if (theirs) {
-            mine->add(*theirs);
-            merged = mine->text();
-        } else if (there.kind != Platform::Kept::Nothing) {
+        if (auto both = there.kind == Platform::Kept::Found ? Collection::merged(text, there.text) : std::nullopt)
+            merged = std::move(*both);
+        else if (there.kind != Platform::Kept::Nothing)
             setAside();
-        }
     }
     const std::string temp = DataFolder::join(folder_, ".collection.txt." + DataFolder::randomTag());
     bool ok = false;

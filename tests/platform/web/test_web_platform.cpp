@@ -40,6 +40,25 @@ void collection(WebPlatform& p) {
     check(p, aside == "rulehorror.collection.damaged-2", "a second set-aside takes a new name: " + aside);
     check(p, p.setAsideCollection().empty(), "nothing to set aside: no name");
 
+    // Another tab keeps its endings too: a save merges with what that tab
+    // wrote meanwhile, and a write of that tab's that missed this one's is
+    // put together again when its storage event comes.
+    EM_ASM({ localStorage.clear(); });
+    p.saveCollection("rulehorror collection 1\nendings 1\nachievements\nchapter 1\n");
+    EM_ASM({ localStorage.setItem("rulehorror.collection", "rulehorror collection 1\nendings 3\nachievements 2\nchapter 1\n"); });
+    p.saveCollection("rulehorror collection 1\nendings 1 4\nachievements\nchapter 1\n");
+    check(p, p.loadCollection().text == "rulehorror collection 1\nendings 1 3 4\nachievements 2\nchapter 1\n",
+          "a save keeps what another tab kept meanwhile: " + p.loadCollection().text);
+    const bool rejoined = EM_ASM_INT({
+        const theirs = "rulehorror collection 1\nendings 5\nachievements\nchapter 2\n";
+        localStorage.setItem("rulehorror.collection", theirs);
+        window.dispatchEvent(new StorageEvent("storage", {key: "rulehorror.collection", newValue: theirs}));
+        return localStorage.getItem("rulehorror.collection") ===
+               "rulehorror collection 1\nendings 1 3 4 5\nachievements 2\nchapter 2\n";
+    });
+    check(p, rejoined, "another tab's write that missed this one's endings: both kept again");
+    EM_ASM({ localStorage.clear(); });
+
     // A full storage: setItem throws, the old text stays.
     p.saveCollection("kept");
     EM_ASM({
