@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace DataFolder {
 
@@ -90,9 +91,12 @@ Kind kindOf(const std::string& path);
 bool rename(const std::string& from, const std::string& to);
 // Removes a file (never a folder).
 void remove(const std::string& path);
+// The names in the folder that start with prefix.
+std::vector<std::string> names(const std::string& folder, std::string_view prefix);
 
-// This process's id.
+// This process's id, and whether a process of that id is still running.
 std::uint64_t ownProcess();
+bool processRunning(std::uint64_t id);
 // A few random bytes as letters and digits, for a name no other game picks.
 std::string randomTag();
 

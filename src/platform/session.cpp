@@ -126,12 +126,12 @@ int playOrReplay(Platform& edition, const Options& o, const std::string& dataFol
         }
         return replayRecording(edition, text, o.fast, shown(o.replay), say);
     }
-    if (!o.record.empty() && recording::isGamesOwnFile(o.record, DataFolder::defaultFolder())) {
-        say("rulehorror: --record 不能写在游戏自己的文件上（收集记录、last-run、previous-run）：'" + o.record +
-            "'\n");
+    const std::string record = o.record.empty() ? "" : shown(o.record);  // UTF-8 on every edition
+    if (!record.empty() && recording::isGamesOwnFile(record, DataFolder::defaultFolder())) {
+        say("rulehorror: --record 不能写在游戏自己的文件上（收集记录、last-run、previous-run）：'" + record + "'\n");
         return kMisuseStatus;
     }
-    recording::RunFiles files(dataFolder, o.record, say);
+    recording::RunFiles files(dataFolder, record, say);
     RunOptions run;
     run.moreTime = o.moreTime;
     playRecorded(edition, files.sink(), editionName, run);

@@ -3,7 +3,7 @@
 user would: its folder and files private whatever the umask, a dangling
 last-run link never followed, last-run a folder, --record pointed at the
 game's own files, a damaged collection's aside recorded without its folder,
-a killed run kept as last-run, several games started
+a killed run's file taken up by the next game, several games started
 together many times (every recording whole and its own, the collection the
 union of what each gained), and a nearly full disk that must still keep the
 ending reached.
@@ -150,25 +150,27 @@ def aside_recorded(command, tmp):
            "a damaged collection's aside: recorded by its name alone, stamped in UTC (%s)" % lines)
 
 
-def killed_run(command, tmp):
+def killed_run_taken_up(command, tmp):
     data = os.path.join(tmp, "killed")
     folder = os.path.join(data, "rulehorror")
-    run(command, data, keys(1))
-    before = read(os.path.join(folder, "last-run"))
     p = start(command, data)
     p.stdin.write(b"9 b")
     p.stdin.flush()
     deadline = time.monotonic() + 60
-    while time.monotonic() < deadline and read(os.path.join(folder, "last-run")).count("\n") < 6:
+    while time.monotonic() < deadline and not (os.path.isdir(folder) and
+                                                any(n.startswith("run-") for n in os.listdir(folder))):
         time.sleep(0.05)
-    time.sleep(0.5)
+    time.sleep(1)
     p.send_signal(signal.SIGKILL)
     p.wait()
-    killed = read(os.path.join(folder, "last-run"))
+    left = [n for n in os.listdir(folder) if n.startswith("run-")]
+    expect(len(left) == 1, "a killed run leaves its own file in the folder (%s)" % left)
+    killed = read(os.path.join(folder, left[0])) if left else ""
+    run(command, data, keys(1))
     expect(sorted(os.listdir(folder)) == ["collection.txt", "last-run", "previous-run"] and
-           read(os.path.join(folder, "previous-run")) == before and killed.startswith("rulehorror-recording 1\n"),
-           "a run killed with SIGKILL is last-run, the run before it previous-run, no other file left")
-    rc, _, err = run(command, data, args=["--replay", os.path.join(folder, "last-run"), "--fast", "--mute"])
+           read(os.path.join(folder, "previous-run")) == killed and killed.startswith("rulehorror-recording 1\n"),
+           "the next game takes it up: it was last-run while that game ran, previous-run after")
+    rc, _, err = run(command, data, args=["--replay", os.path.join(folder, "previous-run"), "--fast", "--mute"])
     expect(rc == 0 and "录像放完了" in err, "the killed run replays up to the kill")
 
 
@@ -267,7 +269,7 @@ def main():
     if args.inside_disk:
         inside_disk(command, args.inside_disk)
         return 1 if failures else 0
-    checks = [private, dangling_link, last_run_a_folder, record_refused, aside_recorded, killed_run,
+    checks = [private, dangling_link, last_run_a_folder, record_refused, aside_recorded, killed_run_taken_up,
               lambda c, t: at_once(c, t, args.rounds), nearly_full_disk]
     names = ["private", "dangling_link", "last_run_a_folder", "record_refused", "aside_recorded", "killed",
              "at_once", "full_disk"]

@@ -1,7 +1,9 @@
 // The data folder on a POSIX file system.
 #include "platform/data_folder.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -132,7 +134,24 @@ bool rename(const std::string& from, const std::string& to) { return std::rename
 
 void remove(const std::string& path) { (void)::unlink(path.c_str()); }
 
+std::vector<std::string> names(const std::string& folder, std::string_view prefix) {
+    std::vector<std::string> out;
+    DIR* d = ::opendir(folder.c_str());
+    if (d == nullptr) return out;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name.substr(0, prefix.size()) == prefix) out.emplace_back(name);
+    }
+    ::closedir(d);
+    return out;
+}
+
 std::uint64_t ownProcess() { return static_cast<std::uint64_t>(::getpid()); }
+
+bool processRunning(std::uint64_t id) {
+    if (id == 0 || id > 0x7fffffff) return false;
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
 
 std::string randomTag() {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";

@@ -19,6 +19,28 @@ void FileSink::put(std::string_view line) {
 
 namespace {
 
+// Renames a finished run's file to last-run, the last-run before it (a file,
+// not a link or anything else) to previous-run. Under the folder's lock, so
+// no other game's rename falls between the two.
+void makeLastRun(const std::string& folder, const std::string& run) {
+    const std::string last = DataFolder::join(folder, kLastRun);
+    if (DataFolder::kindOf(last) == DataFolder::Kind::File)
+        DataFolder::rename(last, DataFolder::join(folder, kPreviousRun));
+    // Replaces a link called last-run itself, never what it points to.
+    DataFolder::rename(DataFolder::join(folder, run), last);
+}
+
+// The process that writes a run's file, from its name run-<id>-<random>; 0
+// if the name is not one.
+std::uint64_t writerOf(std::string_view name) {
+    name.remove_prefix(kRunPrefix.size());
+    std::uint64_t id = 0;
+    std::size_t at = 0;
+    for (; at < name.size() && at < 19 && name[at] >= '0' && name[at] <= '9'; ++at)
+        id = id * 10 + static_cast<std::uint64_t>(name[at] - '0');
+    return at > 0 && at < name.size() && name[at] == '-' ? id : 0;
+}
+
 std::filesystem::path pathOf(const std::string& utf8) { return std::u8string(utf8.begin(), utf8.end()); }
 
 std::string utf8Of(const std::filesystem::path& path) {
@@ -27,6 +49,15 @@ std::string utf8Of(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+void adoptEndedRuns(const std::string& folder) {
+    const DataFolder::Lock lock(folder);
+    for (const std::string& name : DataFolder::names(folder, kRunPrefix)) {
+        const std::uint64_t writer = writerOf(name);
+        if (writer == 0 || writer == DataFolder::ownProcess() || DataFolder::processRunning(writer)) continue;
+        if (DataFolder::kindOf(DataFolder::join(folder, name)) == DataFolder::Kind::File) makeLastRun(folder, name);
+    }
+}
 
 bool isGamesOwnFile(const std::string& path, const std::string& dataFolder) {
     if (dataFolder.empty()) return false;
@@ -51,31 +82,33 @@ bool isGamesOwnFile(const std::string& path, const std::string& dataFolder) {
 RunFiles::RunFiles(const std::string& folder, const std::string& record,
                    const std::function<void(const std::string&)>& say) {
     if (!folder.empty()) {
-        std::unique_ptr<DataFolder::File> own;
-        const std::string last = DataFolder::join(folder, kLastRun);
-        if (DataFolder::make(folder) && DataFolder::kindOf(last) != DataFolder::Kind::Other) {
-            const std::string name = DataFolder::join(
-                folder, std::string(kRunPrefix) + std::to_string(DataFolder::ownProcess()) + "-" + DataFolder::randomTag());
-            own = DataFolder::File::createNew(name);
-            // Under the folder's lock, so no other game's renames fall between
-            // these two. A link called last-run is replaced itself, never
-            // followed.
-            const DataFolder::Lock lock(folder);
-            if (own && DataFolder::kindOf(last) == DataFolder::Kind::File)
-                DataFolder::rename(last, DataFolder::join(folder, kPreviousRun));
-            if (own && !DataFolder::rename(name, last)) {
-                own.reset();
-                DataFolder::remove(name);
+        bool kept = false;
+        if (DataFolder::make(folder) &&
+            DataFolder::kindOf(DataFolder::join(folder, kLastRun)) != DataFolder::Kind::Other) {
+            adoptEndedRuns(folder);
+            const std::string name = std::string(kRunPrefix) + std::to_string(DataFolder::ownProcess()) + "-" +
+                                     DataFolder::randomTag();
+            if (auto f = DataFolder::File::createNew(DataFolder::join(folder, name))) {
+                sink_.add(std::move(f));
+                folder_ = folder;
+                own_ = name;
+                kept = true;
             }
         }
-        if (!own) say("rulehorror: 数据文件夹里存不下这一局的录像（last-run），游戏照常进行\n");
-        sink_.add(std::move(own));
+        if (!kept) say("rulehorror: 数据文件夹里存不下这一局的录像（last-run），游戏照常进行\n");
     }
     if (!record.empty()) {
         auto f = DataFolder::File::createOrEmpty(record);
         if (!f) say("rulehorror: 无法写入录像 '" + record + "'，这一局不录像\n");
         sink_.add(std::move(f));
     }
+}
+
+RunFiles::~RunFiles() {
+    sink_.close();
+    if (own_.empty()) return;
+    const DataFolder::Lock lock(folder_);
+    makeLastRun(folder_, own_);
 }
 
 }  // namespace recording

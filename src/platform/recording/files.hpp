@@ -1,11 +1,11 @@
 // The recording files of a run played live. Each game writes its run to a
-// file of its own in the data folder: made private under a new name no
-// other game can take, never through a link, then renamed to last-run as the
-// run starts (the last-run before it becoming previous-run). The game keeps
-// writing to its own file whatever name it has by then, so two games at once
-// each keep a whole recording of their own, a replay never shows a mixture
-// of two runs, and a run killed halfway is last-run up to the kill.
-// --record FILE writes the same lines to FILE as well.
+// file of its own in the data folder, run-<process>-<random>, made private
+// and never through a link; when the run ends that file becomes last-run by
+// a rename (the last-run before it becoming previous-run), so two games at
+// once each keep a whole recording of their own and a replay never shows a
+// mixture of two runs. A run that ended without its game seeing it end (a
+// kill, a crash) leaves its file, which the next game to start makes
+// last-run. --record FILE writes the same lines to FILE as well.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@
 namespace recording {
 
 // The last run's recording, and the one before it, in the data folder; a
-// game's own file is made under a name starting with kRunPrefix.
+// running game's own file starts with kRunPrefix.
 inline constexpr std::string_view kLastRun = "last-run";
 inline constexpr std::string_view kPreviousRun = "previous-run";
 inline constexpr std::string_view kRunPrefix = "run-";
@@ -52,16 +52,22 @@ private:
 // error (UTF-8, with its line end).
 class RunFiles {
 public:
-    // Opens this run's own file in folder, as last-run (none when folder is
-    // ""), and the file record names (none when ""). Says so, once, when
-    // either cannot be kept; the game plays on.
+    // Opens this run's own file in folder (none when folder is "") and the
+    // file record names (none when ""). Says so, once, when either cannot be
+    // kept; the game plays on.
     RunFiles(const std::string& folder, const std::string& record,
              const std::function<void(const std::string&)>& say);
+    // The run's own file becomes last-run.
+    ~RunFiles();
+    RunFiles(const RunFiles&) = delete;
+    RunFiles& operator=(const RunFiles&) = delete;
 
     // Where the lines go; nullptr when no file could be opened.
     Sink* sink() { return sink_.empty() ? nullptr : &sink_; }
 
 private:
+    std::string folder_;
+    std::string own_;  // this run's own file in the folder ("" if none)
     FileSink sink_;
 };
 
@@ -70,5 +76,9 @@ private:
 // over: the same file by device and inode, or a name for one of them that
 // is not there yet.
 bool isGamesOwnFile(const std::string& path, const std::string& dataFolder);
+
+// The data folder's recordings of runs whose game is no longer running
+// become last-run (the last-run before each becoming previous-run).
+void adoptEndedRuns(const std::string& folder);
 
 }  // namespace recording

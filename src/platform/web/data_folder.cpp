@@ -20,7 +20,9 @@ std::optional<Id> idOf(const std::string&) { return std::nullopt; }
 Kind kindOf(const std::string&) { return Kind::None; }
 bool rename(const std::string&, const std::string&) { return false; }
 void remove(const std::string&) {}
+std::vector<std::string> names(const std::string&, std::string_view) { return {}; }
 std::uint64_t ownProcess() { return 0; }
+bool processRunning(std::uint64_t) { return false; }
 std::string randomTag() { return ""; }
 
 }  // namespace DataFolder

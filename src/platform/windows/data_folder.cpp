@@ -137,7 +137,28 @@ bool rename(const std::string& from, const std::string& to) {
 
 void remove(const std::string& path) { DeleteFileW(utf8ToWide(path).c_str()); }
 
+std::vector<std::string> names(const std::string& folder, std::string_view prefix) {
+    std::vector<std::string> out;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(utf8ToWide(join(folder, std::string(prefix) + "*")).c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+        out.push_back(wideToUtf8(found.cFileName));
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    return out;
+}
+
 std::uint64_t ownProcess() { return GetCurrentProcessId(); }
+
+bool processRunning(std::uint64_t id) {
+    if (id == 0 || id > 0xffffffffu) return false;
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+    if (h == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return running;
+}
 
 std::string randomTag() {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
