@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/collection_file.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/recording.hpp"
 
@@ -27,9 +28,9 @@ inline constexpr std::string_view kPreviousRun = "previous-run";
 inline constexpr std::string_view kRunPrefix = "run-";
 
 // What a recording leaves free on its disk: room for the collection, which
-// comes first. It holds at most 4 KiB, and a new one is written beside the
-// old one before it takes the old one's name: twice that.
-inline constexpr std::int64_t kCollectionRoom = 2 * 4096;
+// comes first. A new collection file is written beside the old one before it
+// takes the old one's name: twice the most one holds.
+inline constexpr auto kCollectionRoom = static_cast<std::int64_t>(2 * CollectionFile::kMaxBytes);
 
 // Lines to any number of open files. A line goes whole to a file or not at
 // all: a file that fails, or would leave its disk less than kCollectionRoom

@@ -110,9 +110,12 @@ EM_JS(int, rh_collection_save, (const char* text, int size), {
         Module.rh.watchingCollection = true;
         // The kept text's three parts, as the game writes them: endings and
         // achievements by number, the chapter.
+        // (Line ends by their codes: a backslash does not pass through this
+        // macro.)
+        const nl = String.fromCharCode(10);
         const parts = (t) => {
             if (typeof t !== "string") return null;
-            const lines = t.split("\r").join("").split("\n");
+            const lines = t.split(String.fromCharCode(13)).join("").split(nl);
             if (lines.length !== 5 || lines[0] !== "rulehorror collection 1" || lines[4] !== "") return null;
             const numbers = (line, name) => {
                 const words = line.split(" ");
@@ -129,9 +132,9 @@ EM_JS(int, rh_collection_save, (const char* text, int size), {
             if (e.key !== Module.rh.collectionKey) return;
             const theirs = parts(e.newValue), ours = parts(Module.rh.keptCollection);
             if (!theirs || !ours) return;
-            const both = "rulehorror collection 1\nendings" + union(theirs.endings, ours.endings) +
-                         "\nachievements" + union(theirs.achievements, ours.achievements) +
-                         "\nchapter " + Math.max(theirs.chapter, ours.chapter) + "\n";
+            const both = "rulehorror collection 1" + nl + "endings" + union(theirs.endings, ours.endings) + nl +
+                         "achievements" + union(theirs.achievements, ours.achievements) + nl +
+                         "chapter " + Math.max(theirs.chapter, ours.chapter) + nl;
             if (both === e.newValue) return;
             try {
                 window.localStorage.setItem(Module.rh.collectionKey, both);
