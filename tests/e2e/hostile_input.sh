@@ -15,6 +15,10 @@
 #    game's generator is seeded from the clock, so each run takes its own
 #    way: a failure prints the stream's seed and the last screen.
 #
+# The time limits only tell a hang from a slow run: ten games share the
+# machine's cores, under ASan on a busy machine a stream takes minutes, so a
+# limit near the quiet machine's times would fail a sound build.
+#
 # RUN_WITH names a command the binary runs under (RUN_WITH=wine for the
 # Windows edition).
 set -u
@@ -26,6 +30,7 @@ binary = os.path.abspath(sys.argv[1])
 command = shlex.split(os.environ.get("RUN_WITH", "")) + [binary]
 MB = 1024 * 1024
 SIZE = 10 * MB
+HANG = 900  # seconds
 work = tempfile.mkdtemp()
 # The streams keep their collection here (all in one file, written at once by
 # several games), never in the player's.
@@ -81,7 +86,7 @@ def junk(seed, excluded):
 
 def at_wait(name, prefix, excluded, want_tail, seed):
     data = prefix + junk(seed, excluded)
-    rc, written, out, err, took = run(name, data, 120)
+    rc, written, out, err, took = run(name, data, HANG)
     screen = out[out.rfind("\f") + 1:]
     ok = rc == 0 and not err and written == len(data) and screen.endswith(want_tail)
     report(name, ok, "exit %s, %.1f MB read, %.1f s, last screen ends %r%s" % (
@@ -94,7 +99,7 @@ FAST = bytes(0x30 if 0x31 <= b <= 0x39 else b for b in range(256))
 def uniform(seed):
     data = random.Random(seed).randbytes(SIZE).translate(FAST)
     name = "random stream %d" % seed
-    rc, written, out, err, took = run(name, data, 240)
+    rc, written, out, err, took = run(name, data, HANG)
     how = "the end of input" if written == len(data) else "a quit the bytes chose"
     ok = rc == 0 and not err
     last = out[out.rfind("\f") + 1:][-300:]
