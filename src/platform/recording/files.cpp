@@ -1,15 +1,22 @@
 #include "platform/recording/files.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace recording {
 
 void FileSink::put(std::string_view line) {
+    const auto size = static_cast<std::int64_t>(line.size());
     for (std::size_t i = 0; i < files_.size();) {
-        DataFolder::File& f = *files_[i];
+        Out& out = files_[i];
         // The collection comes first: the recording stops short of the room
         // it needs, rather than take it.
-        if (f.roomAfter(line.size()) >= kCollectionRoom && f.append(line)) {
+        if (size > out.unasked) {
+            const std::int64_t room = out.file->roomAfter(line.size());
+            out.unasked = room < kCollectionRoom ? -1 : size + std::min<std::int64_t>((room - kCollectionRoom) / 4, 1 << 16);
+        }
+        if (out.unasked >= size && out.file->append(line)) {
+            out.unasked -= size;
             ++i;
             continue;
         }

@@ -35,10 +35,13 @@ inline constexpr auto kCollectionRoom = static_cast<std::int64_t>(2 * Collection
 // Lines to any number of open files. A line goes whole to a file or not at
 // all: a file that fails, or would leave its disk less than kCollectionRoom
 // free, is dropped there, ending with its last whole line; the game goes on.
+// The disk is asked for its free space only now and then: after a quarter of
+// what it had left beyond that room (at most 64 KiB) has been written, so a
+// full disk is met in time and a run of keys costs no more than their write.
 class FileSink : public Sink {
 public:
     void add(std::unique_ptr<DataFolder::File> f) {
-        if (f) files_.push_back(std::move(f));
+        if (f) files_.push_back({std::move(f), 0});
     }
     bool empty() const { return files_.empty(); }
     void put(std::string_view line) override;
@@ -46,7 +49,11 @@ public:
     void close() { files_.clear(); }
 
 private:
-    std::vector<std::unique_ptr<DataFolder::File>> files_;
+    struct Out {
+        std::unique_ptr<DataFolder::File> file;
+        std::int64_t unasked;  // bytes it may take before the disk is asked again
+    };
+    std::vector<Out> files_;
 };
 
 // The files one live run is recorded to. say prints one line on standard
