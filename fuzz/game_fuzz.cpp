@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "chapter1/chapter1.hpp"
 #include "core/scene.hpp"
 #include "platform/script/script_platform.hpp"
 #include "story/story.hpp"
@@ -170,12 +171,15 @@ void checkState(const State& s, FuzzPlatform& p, SceneFn next, int& frozenClock)
         if (s.thing[i] != 0) fail("an unused scene flag is set", i);
     for (std::size_t i = 18; i < s.thing.size(); ++i)
         if (s.thing[i] != 0) fail("an unused scene flag is set", static_cast<long>(i));
-    for (int i : {3, 4, 5, 6, 8, 13, 14, 15, 17})
-        if (!yesNo(s.thing[i])) fail("a yes/no flag holds another value", i);
-    if (s.thing[7] < 0 || s.thing[7] > 2) fail("B's favour out of range", s.thing[7]);
-    if (s.thing[1] < -1 || s.thing[1] > 6) fail("the floor memory out of range", s.thing[1]);
-    if (s.thing[2] < -1) fail("the time-check count below -1", s.thing[2]);
-    if (s.thing[16] < 0) fail("the kicked-door count below 0", s.thing[16]);
+    using namespace Ch1;
+    for (Flag i : {GreatDoor, SwordFound, NoteCarried, FamilyWaits, SwordCarried, GunCarried, MathMasterOpen,
+                   ShieldCarried, BWaitsOnT4})
+        if (!yesNo(s.thing[i])) fail("a yes/no flag holds another value", static_cast<long>(i));
+    if (s.thing[BFavour] < 0 || s.thing[BFavour] > 2) fail("B's favour out of range", s.thing[BFavour]);
+    // At the zoo the same entry says whether the booth takes a smile (0 or 1).
+    if (s.thing[FloorMemory] < -1 || s.thing[FloorMemory] > 6) fail("the floor memory out of range", s.thing[FloorMemory]);
+    if (s.thing[TimeChecks] < -1) fail("the time-check count below -1", s.thing[TimeChecks]);
+    if (s.thing[DoorsKicked] < 0) fail("the kicked-door count below 0", s.thing[DoorsKicked]);
     if (s.cj[0] != 0 || s.allend[0] != 0) fail("entry 0 of a flag array set");
     for (int k = 1; k <= 8; ++k)
         if (s.cj[k] != 0 && s.cj[k] != 1) fail("an achievement neither 0 nor 1", k);

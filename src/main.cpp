@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "platform/catalogs.hpp"
 #include "platform/options.hpp"
 #include "platform/posix/posix_terminal.hpp"
 #include "platform/session.hpp"
@@ -42,7 +44,12 @@ void print(std::FILE* to, const std::string& utf8) {
 
 int main(int argc, char** argv) {
     fillClosedStandardStreams();
-    const CommandLine cl = parseCommandLine(argc, argv);
+    CommandLine cl = parseCommandLine(argc, argv);
+    // The player's --lang, else the system's; a replay plays in the language
+    // it was recorded in.
+    if (cl.options.language.empty())
+        cl.options.language = languageCode(languageFromEnvironment([](const char* name) { return std::getenv(name); }));
+    speak(cl.options.language);
     switch (cl.action) {
     case CommandLine::Help:
         print(stdout, usageText());
@@ -51,7 +58,7 @@ int main(int argc, char** argv) {
         print(stdout, versionText());
         return 0;
     case CommandLine::Misuse:
-        print(stderr, cl.error + usageText());
+        print(stderr, errorText(cl));
         return kMisuseStatus;
     case CommandLine::Play:
         break;

@@ -1,7 +1,8 @@
 // rulehorror in a browser page: the page starts this once the player has
 // pressed a key or clicked, and the game runs until it ends. The page's
 // settings come as the same command-line options the other editions read
-// (web/page.js passes --more-time when the player asked for more time). The
+// (web/page.js passes --more-time when the player asked for more time), its
+// language through rh_set_language (page_language.cpp). The
 // run is recorded into the page; a recording the player opened is replayed
 // instead, with the settings it was recorded with.
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "platform/options.hpp"
 #include "platform/session.hpp"
+#include "platform/web/page_language.hpp"
 #include "platform/web/page_recording.hpp"
 #include "platform/web/web_platform.hpp"
 
@@ -16,6 +18,9 @@ int main(int argc, char** argv) {
     const CommandLine cl = parseCommandLine(argc, argv);
     RunOptions run;
     run.moreTime = cl.action == CommandLine::Play && cl.options.moreTime;
+    // The language the page handed over before the start; a replay plays in
+    // the one its recording keeps.
+    run.language = pageLanguage();
     WebPlatform page;
     int status = 0;
     if (const auto replay = pageReplay()) {

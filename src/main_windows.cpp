@@ -1,9 +1,11 @@
 // rulehorror for the Windows console.
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "platform/catalogs.hpp"
 #include "platform/options.hpp"
 #include "platform/session.hpp"
 #include "platform/windows/win_text.hpp"
@@ -27,10 +29,32 @@ void print(DWORD which, const std::string& utf8) {
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
 }
 
+// The language of the environment where a shell sets one (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG, as MSYS and Cygwin shells do), else the user's
+// interface language.
+Language systemLanguage() {
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v != nullptr && *v != '\0') return languageFromEnvironment([](const char* name) { return std::getenv(name); });
+    }
+    const LANGID id = GetUserDefaultUILanguage();
+    if (PRIMARYLANGID(id) == LANG_ENGLISH) return Language::English;
+    if (PRIMARYLANGID(id) == LANG_CHINESE) {
+        const WORD sub = SUBLANGID(id);
+        if (sub == SUBLANG_CHINESE_TRADITIONAL || sub == SUBLANG_CHINESE_HONGKONG || sub == SUBLANG_CHINESE_MACAU)
+            return Language::Traditional;
+    }
+    return Language::Simplified;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const CommandLine cl = parseCommandLine(argc, argv);
+    CommandLine cl = parseCommandLine(argc, argv);
+    // The player's --lang, else the system's; a replay plays in the language
+    // it was recorded in.
+    if (cl.options.language.empty()) cl.options.language = languageCode(systemLanguage());
+    speak(cl.options.language);
     switch (cl.action) {
     case CommandLine::Help:
         print(STD_OUTPUT_HANDLE, usageText());
@@ -39,7 +63,7 @@ int main(int argc, char** argv) {
         print(STD_OUTPUT_HANDLE, versionText());
         return 0;
     case CommandLine::Misuse:
-        print(STD_ERROR_HANDLE, cl.error + usageText());
+        print(STD_ERROR_HANDLE, errorText(cl));
         return kMisuseStatus;
     case CommandLine::Play:
         break;

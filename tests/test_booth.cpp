@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chapter1/chapter1.hpp"
 #include "chapter2/chapter2.hpp"
 #include "harness.hpp"
 #include "story/story.hpp"
@@ -54,7 +55,7 @@ TEST(Booth, TheSmileIsOfferedAndTakenOnlyAfterTheKeyword) {
     }
     Harness h;
     h.st.bs = 200;
-    h.st.thing[1] = 1;
+    h.st.thing[Ch2::MaySmile] = 1;
     h.p.keys("d");
     EXPECT_EQ(h.run({cp2ch1}), RunEnd::InputEnded);
     EXPECT_TRUE(inOrder(h.p.screen, {"C.给他一巴掌。\nD.给他笑一个。\n\f你对着售票员笑了一个，随后往前走了一步。\n"}));
@@ -301,13 +302,13 @@ TEST(Walkthrough, FromTheTrueEndingThroughTheZooToTheRoadRules) {
     s.bs = 200;
     // As a finished chapter 1 leaves things.
     s.resetChapter1();
-    s.thing[1] = -1;
-    s.thing[7] = 2;
-    s.thing[8] = -1;
-    s.thing[13] = -1;
-    s.thing[14] = -1;
-    s.thing[15] = -1;
-    s.thing[17] = 0;
+    s.thing[Ch1::FloorMemory] = -1;
+    s.thing[Ch1::BFavour] = 2;
+    s.thing[Ch1::SwordCarried] = -1;
+    s.thing[Ch1::GunCarried] = -1;
+    s.thing[Ch1::MathMasterOpen] = -1;
+    s.thing[Ch1::ShieldCarried] = -1;
+    s.thing[Ch1::BWaitsOnT4] = 0;
     s.tim = 1430;
     s.day = 2;
     s.danger = 3;
@@ -349,8 +350,8 @@ TEST(Walkthrough, FromTheTrueEndingThroughTheZooToTheRoadRules) {
                                     }));
     EXPECT_EQ(s.maxchapter, 2);
     EXPECT_EQ(s.has, 1);
-    EXPECT_EQ(s.thing[1], 1);
-    EXPECT_EQ(s.thing[14], 0);
+    EXPECT_EQ(s.thing[Ch2::MaySmile], 1);
+    EXPECT_EQ(s.thing[Ch1::MathMasterOpen], 0);
     EXPECT_EQ(s.cj[7], 1);
     EXPECT_EQ(s.cj[8], 1);
     EXPECT_EQ(s.allend[15], 1);

@@ -2,6 +2,7 @@
 // and what it says when the keeping place fails.
 #include <gtest/gtest.h>
 
+#include "chapter1/chapter1.hpp"
 #include "chapter2/chapter2.hpp"
 #include "core/collection.hpp"
 #include "core/savecode.hpp"

@@ -46,11 +46,27 @@ TEST(SurvivalClock, HalfHoursOnAndBackAcrossHoursAndMidnight) {
     }
 }
 
-TEST(Text, GbkWidthCountsAsciiOnceAndEveryOtherCharacterTwice) {
-    EXPECT_EQ(gbkWidth(""), 0u);
-    EXPECT_EQ(gbkWidth("A.是"), 4u);
-    EXPECT_EQ(gbkWidth("“你”"), 6u);
-    EXPECT_EQ(gbkWidth("真·笑"), 6u);
+TEST(Text, EachCharacterIsMeasuredByItsLeadByte) {
+    struct Case {
+        const char* text;  // one character
+        std::size_t bytes;
+        int cells;
+        int gbk;
+    };
+    for (const Case& c : {Case{"a", 1, 1, 1}, Case{"é", 2, 1, 2}, Case{"你", 3, 2, 2}, Case{"“", 3, 2, 2},
+                          Case{"😀", 4, 2, 2}}) {
+        const std::string_view t = c.text;
+        const auto lead = static_cast<unsigned char>(t[0]);
+        EXPECT_EQ(utf8SeqLen(lead), c.bytes) << t;
+        EXPECT_EQ(t.size(), c.bytes) << t;
+        EXPECT_EQ(cellWidth(lead), c.cells) << t;
+        EXPECT_EQ(gbkBytes(lead), c.gbk) << t;
+        // The last character of a text begins where it was added.
+        EXPECT_EQ(lastCharStart("ab" + std::string(t)), 2u) << t;
+    }
+    EXPECT_EQ(utf8SeqLen(0x80), 1u);  // a stray continuation byte still advances
+    EXPECT_EQ(lastCharStart(""), 0u);
+    EXPECT_EQ(lastCharStart("\x80\x80"), 0u);
 }
 
 TEST(Console, HlUpperCasesOnlyLetters) {

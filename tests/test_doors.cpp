@@ -18,7 +18,7 @@ const std::string kPause = std::string(kPausePrompt) + "\n";
 struct Play : Harness {
     Play() {
         st.bs = 200;
-        st.thing[14] = -1;  // the program start makes "数学大师" earnable
+        st.thing[Ch1::MathMasterOpen] = -1;  // the program start makes "数学大师" earnable
         st.resetChapter1();
     }
 };
@@ -71,12 +71,12 @@ TEST(Doors, TheRightCodeGrantsMathMasterWhileItIsStillEarnable) {
     for (Case c : {Case{-1, 0, true}, Case{-1, 1, true}, Case{0, 0, false}, Case{0, 1, false}}) {
         SCOPED_TRACE(testing::Message() << c.earnable << " " << c.cjBefore);
         Play h;
-        h.st.thing[14] = c.earnable;
+        h.st.thing[Ch1::MathMasterOpen] = c.earnable;
         h.st.cj[4] = c.cjBefore;
         EXPECT_EQ(h.step(chos11, "D"), &chos12);
         EXPECT_EQ(h.p.screen, kPasswordDoor + (c.line ? "获得成就：数学大师\n" : ""));
         EXPECT_EQ(h.st.cj[4], c.line ? 1 : c.cjBefore);
-        EXPECT_EQ(h.st.thing[14], c.earnable);
+        EXPECT_EQ(h.st.thing[Ch1::MathMasterOpen], c.earnable);
     }
 }
 
@@ -86,7 +86,7 @@ TEST(Doors, AWrongCodeClosesMathMasterForGoodButKeepsTheEarnedOne) {
         Play h;
         h.st.cj[4] = 1;
         EXPECT_EQ(h.step(chos11, key), &end10);
-        EXPECT_EQ(h.st.thing[14], 0);
+        EXPECT_EQ(h.st.thing[Ch1::MathMasterOpen], 0);
         EXPECT_EQ(h.st.cj[4], 1);
         // A new chapter does not make it earnable again.
         h.st.resetChapter1();
@@ -114,7 +114,7 @@ TEST(Doors, TheWoodenDoorLetsAnyoneThroughTheWall) {
     for (const Case& c : table) {
         SCOPED_TRACE(testing::Message() << "favour " << c.favour << " keys " << c.keys);
         Play h;
-        h.st.thing[7] = c.favour;
+        h.st.thing[Ch1::BFavour] = c.favour;
         EXPECT_EQ(h.step(chos12, c.keys), c.next);
         EXPECT_EQ(h.p.screen, std::string("\f你遇到了一扇木门。\n你决定：\nA.破门一脚踹了。\nB.回去。\n") +
                                   (c.favour == 2 ? "C.左转创墙。\n听我的，直接穿墙，保你没事！\n" : ""));
@@ -125,7 +125,7 @@ TEST(Doors, TheWoodenDoorLetsAnyoneThroughTheWall) {
 TEST(Doors, TheShieldIsFoundOnceThenTheWallPathIsEmpty) {
     Play h;
     EXPECT_EQ(h.step(Get_Thing2, " "), &Level5);
-    EXPECT_EQ(h.st.thing[15], -1);
+    EXPECT_EQ(h.st.thing[Ch1::ShieldCarried], -1);
     EXPECT_EQ(h.p.screen, "\f你找到了一个盾。\n看上去是个玩具盾。\n......你被传回了T5。\n" + kPause + "\f");
     EXPECT_EQ(h.p.mediaLog,
               (std::vector<std::string>{"resume 打字.mp3", "pause 打字.mp3", "resume 打字.mp3", "pause 打字.mp3"}));
@@ -133,7 +133,7 @@ TEST(Doors, TheShieldIsFoundOnceThenTheWallPathIsEmpty) {
     h.p.screen.clear();
     h.p.mediaLog.clear();
     EXPECT_EQ(h.step(Get_Thing2, ""), &Level5);  // no pause the second time
-    EXPECT_EQ(h.st.thing[15], -1);
+    EXPECT_EQ(h.st.thing[Ch1::ShieldCarried], -1);
     EXPECT_EQ(h.p.screen, "\f可惜，尽头什么都没有。\n......你被传回了T5。\n");
     EXPECT_EQ(h.p.mediaLog, kOpenSleep);
 }
@@ -149,7 +149,7 @@ TEST(Doors, TheSilentPassageShowsEachStepAloneThenTheDoor) {
     for (const Case& c : table) {
         SCOPED_TRACE(testing::Message() << "favour " << c.favour << " keys " << c.keys);
         Play h;
-        h.st.thing[7] = c.favour;
+        h.st.thing[Ch1::BFavour] = c.favour;
         EXPECT_EQ(h.step(chos13, c.keys), c.next);
         std::string want = "\f...\n" + kPause + "\f......\n" + kPause + "\f.........\n" + kPause + "\f寂静无声。\n" +
                            kPause + "\f你走着走着，遇到了一扇门。\n你决定：\nA.破门一脚踹了。\nB.回去。\n";
@@ -168,9 +168,9 @@ TEST(Doors, TheFakeMallTakesEveryAnswerAndTheTrueOneEvenUnseen) {
     const Case table[] = {{0, "a", &end12},  {0, "B", &end12},  {0, "D", &chos15},
                           {0, "e", &end13},  {-1, "E", &end13}, {3, "FGE", &end13}};
     for (const Case& c : table) {
-        SCOPED_TRACE(testing::Message() << "thing[1] " << c.floorMemory << " keys " << c.keys);
+        SCOPED_TRACE(testing::Message() << "floor memory " << c.floorMemory << " keys " << c.keys);
         Play h;
-        h.st.thing[1] = c.floorMemory;
+        h.st.thing[Ch1::FloorMemory] = c.floorMemory;
         EXPECT_EQ(h.step(chos14, c.keys), c.next);
         EXPECT_EQ(h.p.screen, std::string("\f“我去！”你看到眼前的景象，当场愣住了。\n"
                                           "眼前是人来人往的商场，与你来时没有区别。\n"
@@ -227,7 +227,7 @@ TEST(Doors, TheWaitingDoorWantsFortyFiveMinutes) {
 TEST(Doors, TheGunIsFoundOnceAndTheSoundRunsOnIntoT6) {
     Play h;
     EXPECT_EQ(h.step(Get_Thing3, " "), &Level6);
-    EXPECT_EQ(h.st.thing[13], -1);
+    EXPECT_EQ(h.st.thing[Ch1::GunCarried], -1);
     EXPECT_EQ(h.p.screen, "\f你找到了一把枪。\n看上去是把玩具枪。\n好样的，你成功了！\nB说。\n" + kPause +
                               "\f......你被传回了T6。\n");
     EXPECT_EQ(h.p.mediaLog, (std::vector<std::string>{"resume 打字.mp3", "pause 打字.mp3", "resume 打字.mp3"}));
@@ -243,7 +243,7 @@ TEST(Doors, TheT6PathLeadsToTheGunAndBackToT6) {
     Play h;
     h.p.keys("    CDF ");
     EXPECT_EQ(h.run({chos13}), RunEnd::InputEnded);  // waiting on T6
-    EXPECT_EQ(h.st.thing[13], -1);
+    EXPECT_EQ(h.st.thing[Ch1::GunCarried], -1);
     EXPECT_EQ(h.st.level, 6);
     EXPECT_TRUE(inOrder(h.p.screen, {"寂静无声。", "你决定回答：", "你决定等待：", "你找到了一把枪。",
                                      "\f......你被传回了T6。\n\f你来到了一个未知楼层。"}));
@@ -263,7 +263,7 @@ TEST(Doors, TheThirdKickedDoorOfTheProcessMakesAPoliceman) {
         h.p.keys(kicks[i].keys);
         h.p.keys("B");  // leave the game on the ending screen
         EXPECT_EQ(h.run({kicks[i].door}), RunEnd::Exited);
-        EXPECT_EQ(h.st.thing[16], i + 1);
+        EXPECT_EQ(h.st.thing[Ch1::DoorsKicked], i + 1);
         EXPECT_EQ(h.st.allend[1], 1);
         const bool third = i == 2;
         EXPECT_EQ(h.p.screen.find("获得成就：*国警察") != std::string::npos, third);

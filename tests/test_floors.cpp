@@ -180,7 +180,7 @@ TEST(TimeCheck, StepsTheClockBackAndReadsItOut) {
         Get_Time(*h.game);
         EXPECT_EQ(h.p.screen, std::string(c.shown) + kPauseLine + "\f") << c.name;
         expectClock(h.st, c.out, c.name);
-        EXPECT_EQ(h.st.thing[2], 1) << c.name;
+        EXPECT_EQ(h.st.thing[Ch1::TimeChecks], 1) << c.name;
     }
 }
 
@@ -188,10 +188,10 @@ TEST(TimeCheck, CountsUntilTheAnomalyIsNoticed) {
     for (auto [before, after] : {std::pair{0, 1}, std::pair{4, 5}, std::pair{-1, -1}}) {
         Mall h;
         h.st.level = 1;
-        h.st.thing[2] = before;
+        h.st.thing[Ch1::TimeChecks] = before;
         h.p.keys(" ");
         Get_Time(*h.game);
-        EXPECT_EQ(h.st.thing[2], after);
+        EXPECT_EQ(h.st.thing[Ch1::TimeChecks], after);
     }
 }
 
@@ -203,7 +203,7 @@ TEST(TimeCheck, TimeStandsStillOnT6) {
     Get_Time(*h.game);
     EXPECT_EQ(h.p.screen, std::string("时间静止了。\n") + kPauseLine + "\f");
     expectClock(h.st, {.tim = 0, .day = 1}, "T6");
-    EXPECT_EQ(h.st.thing[2], 0);
+    EXPECT_EQ(h.st.thing[Ch1::TimeChecks], 0);
 }
 
 TEST(TimeCheck, OnT1AtMidnightShows2330AndContinuesOnT2) {
@@ -238,7 +238,7 @@ TEST(FloorCheck, NoticesTheSpaceAnomalyOnceFloorsDisagree) {
         const std::string readout = "当前楼层：" + std::to_string(s.level) + "层。";
         const std::string line = s.anomaly ? "你意识到这里的空间有些问题。\n" : "";
         EXPECT_EQ(h.p.screen, readout + line + kPauseLine + "\f") << s.level;
-        EXPECT_EQ(h.st.thing[1], s.memory) << s.level;
+        EXPECT_EQ(h.st.thing[Ch1::FloorMemory], s.memory) << s.level;
         // The readout shows at once, then half a second passes before anything else.
         ASSERT_GE(h.p.trace.size(), 2u);
         EXPECT_EQ(h.p.trace[0], "text " + readout);
@@ -281,12 +281,12 @@ TEST(Search, OutcomesOfTheDraw) {
     };
     for (const Case& c : cases) {
         Mall h(c.seed);
-        h.st.thing[2] = c.timeChecks;
+        h.st.thing[Ch1::TimeChecks] = c.timeChecks;
         h.p.keys(" ");
         chos3(*h.game);
         EXPECT_EQ(h.p.screen, std::string(c.text) + kPauseLine + "\f") << c.seed;
         EXPECT_EQ(h.st.sw, c.sw) << c.seed;
-        EXPECT_EQ(h.st.thing[2], c.timeChecksAfter) << c.seed;
+        EXPECT_EQ(h.st.thing[Ch1::TimeChecks], c.timeChecksAfter) << c.seed;
     }
 }
 
@@ -312,7 +312,7 @@ TEST(Floors, EachKeyLeadsWhereTheMallGoes) {
     };
     for (const Case& c : cases) {
         Mall h;
-        h.st.thing[17] = 0;  // B has been met
+        h.st.thing[Ch1::BWaitsOnT4] = 0;  // B has been met
         h.p.keys(c.keys);
         const Scene next = c.floor(*h.game);
         EXPECT_EQ(next.fn, c.next) << c.keys;
@@ -362,7 +362,7 @@ TEST(Floors, T3AndT5Screens) {
 
     for (int favour : {1, 2}) {
         Mall h5;
-        h5.st.thing[7] = favour;
+        h5.st.thing[Ch1::BFavour] = favour;
         h5.run({Level5});
         const std::string bLine = favour == 2 ? "别信它，就是Angela怕了。\n" : "";
         EXPECT_EQ(h5.p.screen, "\f你来到了某个楼层。\n广播里响起了警报：“脑叶公司将永久关闭！”\n请立刻离开，立刻离开！\n" +
@@ -385,7 +385,7 @@ TEST(Floors, T4HandsTheFirstVisitToBWithoutATurn) {
 
 TEST(Floors, T4LaterVisitsClearTheGreetingAndCostTimeOnly) {
     Mall h;
-    h.st.thing[17] = 0;
+    h.st.thing[Ch1::BWaitsOnT4] = 0;
     h.st.tim = 830;
     h.st.amlhas = 2;
     h.run({Level4});
@@ -451,13 +451,13 @@ TEST(Floors, T1DoorOpensAfterTheThirdMidnight) {
         Mall h;
         h.st.day = c.day;
         h.st.tim = c.tim;
-        h.st.thing[3] = c.door;
+        h.st.thing[Ch1::GreatDoor] = c.door;
         h.p.keys("g");
         const RunEnd r = h.run({Level1});
         EXPECT_TRUE(h.p.screen.starts_with(std::string("\f") + kStandardOptions + c.shown)) << c.name;
         const bool escaped = h.p.screen.find("你离开了商场。") != std::string::npos;
         EXPECT_EQ(escaped, c.escapes) << c.name;
         EXPECT_EQ(r, RunEnd::InputEnded) << c.name;
-        EXPECT_EQ(h.st.thing[3], c.day > 2 ? -1 : 0) << c.name;
+        EXPECT_EQ(h.st.thing[Ch1::GreatDoor], c.day > 2 ? -1 : 0) << c.name;
     }
 }

@@ -112,20 +112,20 @@ TEST_F(FoodStreet, TheLightAtTheEndIsAFalseExit) {
 TEST_F(FoodStreet, TheFamilyWaitsUntilLeftBehind) {
     EXPECT_EQ(step(chos6, "dC"), &chos7);  // following them
     EXPECT_EQ(s.danger, 4);
-    EXPECT_EQ(s.thing[6], -1);
+    EXPECT_EQ(s.thing[Ch1::FamilyWaits], -1);
     EXPECT_EQ(h.p.lastScreen(), kFamily +
                                     "你翻找着一家店铺里的东西，可是什么都没有。\n亲人的喊声使你心烦意乱。\n"
                                     "你决定：\nA.回去。\nB.继续找。\nC.跟着家人去寻找出口。\n");
 
     EXPECT_EQ(step(chos6, "a"), &chos4);
-    EXPECT_EQ(s.thing[6], 0);
+    EXPECT_EQ(s.thing[Ch1::FamilyWaits], 0);
     EXPECT_EQ(step(chos6, "cb"), &chos8);  // gone: C is no longer taken
     EXPECT_EQ(h.p.lastScreen(), "你翻找着一家店铺里的东西，可是什么都没有。\n你决定：\nA.回去。\nB.继续找。\n");
     EXPECT_EQ(s.danger, 4);
 
-    s.thing[6] = -1;
+    s.thing[Ch1::FamilyWaits] = -1;
     EXPECT_EQ(step(chos6, "B"), &chos8);
-    EXPECT_EQ(s.thing[6], 0);
+    EXPECT_EQ(s.thing[Ch1::FamilyWaits], 0);
 }
 
 // From danger 0 the family leads to the mouth; once danger is above 4 every
@@ -134,7 +134,7 @@ TEST_F(FoodStreet, FollowingTheFamilyFromDangerZero) {
     EXPECT_EQ(walk(chos4, "ccca").fn, &Level3);
     EXPECT_EQ(s.danger, 8);
     EXPECT_EQ(s.jl, 17);
-    EXPECT_EQ(s.thing[6], -1);
+    EXPECT_EQ(s.thing[Ch1::FamilyWaits], -1);
     EXPECT_TRUE(inOrder(h.p.screen, {"你觉得前方愈发黑暗。", "你遇见了你的亲人。", "巨物的嘴"}));
 
     EXPECT_EQ(walk(chos4, "ccaa").fn, &end3);  // C is not offered at 8
@@ -148,9 +148,9 @@ TEST_F(FoodStreet, FollowingTheFamilyFromDangerOneIsTheFalseExit) {
 }
 
 TEST_F(FoodStreet, TheNoteIsFoundReadAndCarried) {
-    s.thing[6] = 0;
+    s.thing[Ch1::FamilyWaits] = 0;
     EXPECT_EQ(walk(chos6, "baabab").fn, &Level3);
-    EXPECT_EQ(s.thing[5], -1);
+    EXPECT_EQ(s.thing[Ch1::NoteCarried], -1);
     EXPECT_EQ(s.jl, 19);  // one find, one cost
     EXPECT_TRUE(inOrder(h.p.screen, {"\f你翻出了一张纸条，纸条埋的很深，使你找了很久。\n纸条看起来有些陈旧，你决定：\n"
                                      "A.读读看。\nB.收起来。\nC.丢了。\n",
@@ -176,23 +176,23 @@ TEST_F(FoodStreet, TheNoteReadsInFullAndOnlyAPutsItAway) {
 
 TEST_F(FoodStreet, AThrownNoteIsFoundAgainAtAnotherCost) {
     EXPECT_EQ(step(chos8, "c"), &chos6);
-    EXPECT_EQ(s.thing[5], 0);
+    EXPECT_EQ(s.thing[Ch1::NoteCarried], 0);
     EXPECT_EQ(step(chos8, "b"), &chos6);
-    EXPECT_EQ(s.thing[5], -1);
+    EXPECT_EQ(s.thing[Ch1::NoteCarried], -1);
     EXPECT_EQ(s.jl, 18);
 }
 
 // With the note carried the deep search flashes one line and moves on
 // without waiting for a key or costing energy.
 TEST_F(FoodStreet, SearchingDeepWithTheNoteFlashesNothing) {
-    s.thing[5] = -1;
+    s.thing[Ch1::NoteCarried] = -1;
     Scene next{};
     EXPECT_NO_THROW(next = chos8(g));  // no keys queued: a wait would throw
     EXPECT_EQ(next.fn, &chos6);
     EXPECT_EQ(h.p.screen, "\f什么也没有。\n");
     EXPECT_EQ(h.p.mediaLog, (std::vector<std::string>{"resume 打字.mp3", "pause 打字.mp3"}));
     EXPECT_EQ(s.jl, 20);
-    EXPECT_EQ(s.thing[5], -1);
+    EXPECT_EQ(s.thing[Ch1::NoteCarried], -1);
 }
 
 namespace {

@@ -162,9 +162,9 @@ TEST(Level0, WithoutAllThreeToysTheFloorErasesThePlayer) {
         Harness h;
         h.st.bs = 200;
         h.st.level = 1;
-        h.st.thing[8] = c.sword;
-        h.st.thing[13] = c.gun;
-        h.st.thing[15] = c.shield;
+        h.st.thing[Ch1::SwordCarried] = c.sword;
+        h.st.thing[Ch1::GunCarried] = c.gun;
+        h.st.thing[Ch1::ShieldCarried] = c.shield;
         h.p.keys(" B");
         EXPECT_EQ(h.run({Level0}), RunEnd::Exited);
         EXPECT_EQ(h.p.screen, "\f" + kPause + "\f\f你刚踏入这一层，一股侵蚀力量将你当场抹除。\nEND 8:不要作死\n"
@@ -178,7 +178,7 @@ TEST(Level0, WithTheToysAngelaShutsThePlayerIn) {
     h.st.bs = 200;
     h.st.level = 1;
     h.st.cn = 3;
-    h.st.thing[8] = h.st.thing[13] = h.st.thing[15] = -1;
+    h.st.thing[Ch1::SwordCarried] = h.st.thing[Ch1::GunCarried] = h.st.thing[Ch1::ShieldCarried] = -1;
     h.p.keys(" ");
     EXPECT_EQ(h.run({Level0}), RunEnd::InputEnded);  // at the pause before the maze
     EXPECT_EQ(h.p.screen, "\f" + kPause + "\f{c 4}" +
@@ -194,9 +194,9 @@ TEST(Level0, WithTheToysAngelaShutsThePlayerIn) {
     EXPECT_EQ(h.st.cn, 20);
     EXPECT_EQ(h.st.level, 1);  // T0 is no floor of its own
     // The toys stay with the player.
-    EXPECT_EQ(h.st.thing[8], -1);
-    EXPECT_EQ(h.st.thing[13], -1);
-    EXPECT_EQ(h.st.thing[15], -1);
+    EXPECT_EQ(h.st.thing[Ch1::SwordCarried], -1);
+    EXPECT_EQ(h.st.thing[Ch1::GunCarried], -1);
+    EXPECT_EQ(h.st.thing[Ch1::ShieldCarried], -1);
     EXPECT_EQ(h.p.mediaLog, (std::vector<std::string>{"resume 打字.mp3", "pause 打字.mp3", "resume 打字.mp3",
                                                       "pause 打字.mp3"}));
 }
@@ -204,7 +204,7 @@ TEST(Level0, WithTheToysAngelaShutsThePlayerIn) {
 TEST(Level0, LeadsIntoTheMaze) {
     Harness h;
     h.st.bs = 200;
-    h.st.thing[8] = h.st.thing[13] = h.st.thing[15] = -1;
+    h.st.thing[Ch1::SwordCarried] = h.st.thing[Ch1::GunCarried] = h.st.thing[Ch1::ShieldCarried] = -1;
     h.p.keys("  ");
     EXPECT_EQ(h.run({Level0}), RunEnd::InputEnded);
     // The maze's rules follow on the screen the last pause cleared.

@@ -50,8 +50,8 @@ TEST(Opening, ChapterStartResetsTheMallAndKeepsWhatOutlivesIt) {
     h.st.jl = 1;
     h.st.level = 5;
     for (int i = 1; i <= 17; ++i) h.st.thing[static_cast<std::size_t>(i)] = -1;
-    h.st.thing[14] = 0;
-    h.st.thing[16] = 2;
+    h.st.thing[Ch1::MathMasterOpen] = 0;
+    h.st.thing[Ch1::DoorsKicked] = 2;
     h.p.screen = "请输入章节：";  // as if the menu's jump prompt were on screen
     h.p.keys(" ");                  // the pause after the title
     EXPECT_EQ(h.run({chapter1}), RunEnd::InputEnded);
@@ -77,10 +77,10 @@ TEST(Opening, ChapterStartResetsTheMallAndKeepsWhatOutlivesIt) {
         const int want = i == 6 ? -1 : 0;
         EXPECT_EQ(s.thing[static_cast<std::size_t>(i)], want) << "thing " << i;
     }
-    EXPECT_EQ(s.thing[14], 0);
-    EXPECT_EQ(s.thing[15], 0);
-    EXPECT_EQ(s.thing[16], 2);
-    EXPECT_EQ(s.thing[17], -1);
+    EXPECT_EQ(s.thing[Ch1::MathMasterOpen], 0);
+    EXPECT_EQ(s.thing[Ch1::ShieldCarried], 0);
+    EXPECT_EQ(s.thing[Ch1::DoorsKicked], 2);
+    EXPECT_EQ(s.thing[Ch1::BWaitsOnT4], -1);
 }
 
 TEST(Opening, FirstChapterRaisesMaxChapterToOne) {

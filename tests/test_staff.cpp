@@ -76,8 +76,8 @@ TEST_F(Staff, TheDrawDecidesWhoIsMet) {
         Harness t;
         t.st.bs = 200;
         t.st.resetChapter1();
-        t.st.thing[1] = -1;
-        t.st.thing[8] = -1;
+        t.st.thing[Ch1::FloorMemory] = -1;
+        t.st.thing[Ch1::SwordCarried] = -1;
         t.game->rng.srand(seedFor(c.draw));
         t.p.keys(std::string(c.lines.size(), ' ') + "B ");
         const Scene next = help(*t.game, 2);
@@ -93,7 +93,7 @@ TEST_F(Staff, TheDrawDecidesWhoIsMet) {
 
         EXPECT_EQ(t.st.danger, c.danger) << c.draw;
         EXPECT_EQ(t.st.cs, c.cs) << c.draw;
-        EXPECT_EQ(t.st.thing[8] == -1, c.swordKept) << c.draw;
+        EXPECT_EQ(t.st.thing[Ch1::SwordCarried] == -1, c.swordKept) << c.draw;
         EXPECT_EQ(t.st.cj[3] == 1, !c.swordKept) << c.draw;
     }
 }
@@ -120,18 +120,18 @@ TEST_F(Staff, WithNothingToAskOnlyTheApologyIsOfferedAndAccepted) {
 }
 
 TEST_F(Staff, EveryOptionIsShownWhileItsConditionHolds) {
-    s.thing[1] = -1;
-    s.thing[2] = -1;
+    s.thing[Ch1::FloorMemory] = -1;
+    s.thing[Ch1::TimeChecks] = -1;
     s.danger = 3;
-    s.thing[8] = -1;
-    s.thing[13] = -1;
+    s.thing[Ch1::SwordCarried] = -1;
+    s.thing[Ch1::GunCarried] = -1;
     h.p.keys("a");
     EXPECT_FALSE(ask(g, 4).has_value());
     EXPECT_EQ(h.p.screen,
               "\f你决定向他询问：\nA.对不起打扰了。\nB.这里的空间是有问题吗？\nC.这里的时间是有问题吗？\n"
               "D.我感觉有些烦躁。\nE.你是谁？\nF.(拿出玩具剑砍向他)\nG.(拿出玩具枪给他一枪)\n");
     EXPECT_EQ(s.danger, 3);
-    EXPECT_EQ(s.thing[8], -1);
+    EXPECT_EQ(s.thing[Ch1::SwordCarried], -1);
 }
 
 // What each question costs, by whom it is asked.
@@ -157,8 +157,8 @@ TEST_F(Staff, QuestionCostsByStaffType) {
     for (const Case& c : cases) {
         Harness t;
         t.st.bs = 200;
-        t.st.thing[1] = -1;
-        t.st.thing[2] = -1;
+        t.st.thing[Ch1::FloorMemory] = -1;
+        t.st.thing[Ch1::TimeChecks] = -1;
         t.st.cs = c.cs;
         t.p.keys(std::string(1, c.key) + " ");
         EXPECT_FALSE(ask(*t.game, c.type).has_value());
@@ -172,7 +172,7 @@ TEST_F(Staff, QuestionCostsByStaffType) {
 }
 
 TEST_F(Staff, TheChairmanAnswersTwiceThenCostsTwoDanger) {
-    s.thing[2] = -1;
+    s.thing[Ch1::TimeChecks] = -1;
     h.p.keys("C C C C ");
     for (int i = 0; i < 4; ++i) ask(g, 2);
     EXPECT_EQ(s.cs, 0);
@@ -194,7 +194,7 @@ TEST_F(Staff, ComplainingOnlyWhileIrritatedCostsThreeMore) {
 
 // B, shown the note, points to T5 and takes the note; without it he is silent.
 TEST_F(Staff, BTakesTheNoteAndWarnsThenIsSilentWithoutIt) {
-    s.thing[5] = -1;
+    s.thing[Ch1::NoteCarried] = -1;
     h.p.keys("e ");
     EXPECT_FALSE(ask(g, 4).has_value());
     EXPECT_EQ(h.p.screen,
@@ -202,7 +202,7 @@ TEST_F(Staff, BTakesTheNoteAndWarnsThenIsSilentWithoutIt) {
               "我是B，就是入口的第二个红色字迹，这里有问题，快去T5!来不及了!\n"
               "你身上“B”给的信物消失了。\n" +
                   std::string(kPrompt) + "\f");
-    EXPECT_EQ(s.thing[5], 0);
+    EXPECT_EQ(s.thing[Ch1::NoteCarried], 0);
     EXPECT_EQ(s.danger, 0);
 
     h.p.keys("E ");
@@ -212,22 +212,22 @@ TEST_F(Staff, BTakesTheNoteAndWarnsThenIsSilentWithoutIt) {
 }
 
 TEST_F(Staff, OnlyBIsAskedWhoHeIs) {
-    s.thing[5] = -1;
+    s.thing[Ch1::NoteCarried] = -1;
     for (int type : {0, 1, 2, 3}) {
         h.p.keys("eA");
         ask(g, type);
         EXPECT_FALSE(h.p.inputLeft());
     }
-    EXPECT_EQ(s.thing[5], -1);
+    EXPECT_EQ(s.thing[Ch1::NoteCarried], -1);
 }
 
 TEST_F(Staff, TheRedPresidentSwindlesThePlayerOutOfTheSword) {
-    s.thing[8] = -1;
-    s.thing[1] = -1;
+    s.thing[Ch1::SwordCarried] = -1;
+    s.thing[Ch1::FloorMemory] = -1;
     s.cj[3] = 1;  // earned before: the trick still happens in full
     h.p.keys("b ");
     EXPECT_FALSE(ask(g, 3).has_value());
-    EXPECT_EQ(s.thing[8], 0);
+    EXPECT_EQ(s.thing[Ch1::SwordCarried], 0);
     EXPECT_EQ(s.cj[3], 1);
     EXPECT_EQ(s.danger, 0);
     EXPECT_EQ(h.p.mediaLog, (std::vector<std::string>{"resume 打字.mp3", "pause 打字.mp3", "resume 打字.mp3",
@@ -253,21 +253,22 @@ TEST_F(Staff, TheRedPresidentSwindlesThePlayerOutOfTheSword) {
 }
 
 TEST_F(Staff, TheSwordTrickEarnsTheAchievement) {
-    s.thing[8] = -1;
+    s.thing[Ch1::SwordCarried] = -1;
     h.p.keys(" ");
     question1(g, 3);
     EXPECT_EQ(s.cj[3], 1);
-    EXPECT_EQ(s.thing[8], 0);
+    EXPECT_EQ(s.thing[Ch1::SwordCarried], 0);
 }
 
 // Sword or gun kill whoever was met and end the chapter.
 TEST_F(Staff, KillingTheStaffEndsInEleven) {
     struct Weapon {
-        int flag;
+        Ch1::Flag flag;
         char key;
         const char* line;
     };
-    for (Weapon w : {Weapon{8, 'f', "你拿着刀，将这的人杀了大半。"}, Weapon{13, 'g', "你拿着枪，将这的人杀了大半。"}}) {
+    for (Weapon w : {Weapon{Ch1::SwordCarried, 'f', "你拿着刀，将这的人杀了大半。"},
+                     Weapon{Ch1::GunCarried, 'g', "你拿着枪，将这的人杀了大半。"}}) {
         for (int type = 0; type <= 4; ++type) {
             Harness t;
             t.st.bs = 200;
@@ -289,7 +290,7 @@ TEST_F(Staff, KillingTheStaffEndsInEleven) {
 }
 
 TEST_F(Staff, HelpHandsOverTheKillingsEnding) {
-    s.thing[13] = -1;
+    s.thing[Ch1::GunCarried] = -1;
     g.rng.srand(seedFor(96));  // B
     h.p.keys(" G ");
     EXPECT_EQ(help(g, 3).fn, &end11);
@@ -307,7 +308,7 @@ TEST(StaffWalkthrough, KillingOnT3IsEndEleven) {
     Harness h;
     h.st.bs = 200;
     h.st.resetChapter1();
-    h.st.thing[8] = -1;
+    h.st.thing[Ch1::SwordCarried] = -1;
     h.game->rng.srand(seedFor(61));  // the chairman turns up
     h.p.keys("c" "f" " " "f" " " "b");
     EXPECT_EQ(h.run({Level2}), RunEnd::Exited);

@@ -22,7 +22,7 @@ TEST(Entry, MakesMathsMasterEarnableAndSeedsFromTheCalendar) {
     Harness h;
     h.p.calendar = 12345;
     EXPECT_EQ(gameMain(*h.game).fn, &chapter0);
-    EXPECT_EQ(h.st.thing[14], -1);
+    EXPECT_EQ(h.st.thing[Ch1::MathMasterOpen], -1);
     Rng want;
     want.srand(12345);
     EXPECT_EQ(h.game->rng.rand(), want.rand());
@@ -149,7 +149,7 @@ TEST(Endings, TheThirdKickedDoorOfTheProcessEarnsTheAchievementOnce) {
         h.p.screen.clear();
         h.p.keys("a");
         EXPECT_EQ(end1_2(*h.game).fn, &chapter0);
-        EXPECT_EQ(h.st.thing[16], kick);
+        EXPECT_EQ(h.st.thing[Ch1::DoorsKicked], kick);
         EXPECT_EQ(h.p.screen.find(line) != std::string::npos, kick == 3) << kick;
         EXPECT_EQ(h.st.cj[6], kick >= 3 ? 1 : 0);
     }

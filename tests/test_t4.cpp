@@ -40,10 +40,10 @@ const std::string kDeeper = "\f前方愈发黑暗。\n你真的要继续走吗�
 
 TEST(T4, FirstEntryRunsTheDialogueInsteadOfTheFloorTurn) {
     Play h;
-    h.st.thing[5] = 0;
+    h.st.thing[Ch1::NoteCarried] = 0;
     h.p.keys("A");
     EXPECT_EQ(h.run({Level4}), RunEnd::InputEnded);  // stops at the first fork
-    EXPECT_EQ(h.st.thing[17], 0);
+    EXPECT_EQ(h.st.thing[Ch1::BWaitsOnT4], 0);
     // The visit costs 2 energy and no time; the fork then takes its own share.
     EXPECT_EQ(h.st.tim, 830);
     EXPECT_EQ(h.st.jl, 17);
@@ -57,9 +57,9 @@ TEST(T4, WithoutTheNoteOnlyABAndCAreOfferedAndNoneWinsFavour) {
         Play h;
         // D and E are neither shown nor taken.
         EXPECT_EQ(h.step(firstVisitT4, std::string("DdEe") + key), &chos9);
-        EXPECT_EQ(h.st.thing[7], 0);
+        EXPECT_EQ(h.st.thing[Ch1::BFavour], 0);
         EXPECT_EQ(h.st.jl, 18);
-        EXPECT_EQ(h.st.thing[17], 0);
+        EXPECT_EQ(h.st.thing[Ch1::BWaitsOnT4], 0);
         EXPECT_EQ(h.p.screen, kVisitLines + "\f什么也没发生。\n");
         EXPECT_EQ(h.p.mediaLog, (std::vector<std::string>{"pause 打字.mp3", "resume 打字.mp3", "pause 打字.mp3"}));
     }
@@ -84,9 +84,9 @@ TEST(T4, FavourFollowsTheAnswersWhileTheNoteIsCarried) {
     for (const Case& c : table) {
         SCOPED_TRACE(c.keys);
         Play h;
-        h.st.thing[5] = -1;
+        h.st.thing[Ch1::NoteCarried] = -1;
         EXPECT_EQ(h.step(firstVisitT4, c.keys), c.next);
-        EXPECT_EQ(h.st.thing[7], c.favour);
+        EXPECT_EQ(h.st.thing[Ch1::BFavour], c.favour);
         EXPECT_EQ(h.st.jl, 18);
         EXPECT_TRUE(inOrder(h.p.screen, {kVisitLines + "D.你是“B”？\nE.你不是死了吗？\n"}));
         const std::string& s = h.p.screen;
@@ -96,14 +96,14 @@ TEST(T4, FavourFollowsTheAnswersWhileTheNoteIsCarried) {
 
 TEST(T4, AfterDTheSameWaitGoesOnWithoutRedrawingTheOptions) {
     Play h;
-    h.st.thing[5] = -1;
+    h.st.thing[Ch1::NoteCarried] = -1;
     EXPECT_EQ(h.step(firstVisitT4, "DA"), &chos9);
     EXPECT_EQ(h.afterFirstClear(), "\f你认识我？何出此言？\nB 好感等级：1\n\f什么也没发生。\n");
 }
 
 TEST(T4, ListeningToBTellsTheFourSecrets) {
     Play h;
-    h.st.thing[5] = -1;
+    h.st.thing[Ch1::NoteCarried] = -1;
     EXPECT_EQ(h.step(firstVisitT4, "E A  "), &Level4);
     EXPECT_EQ(h.st.cj[2], 1);
     EXPECT_EQ(h.afterFirstClear(),
@@ -120,7 +120,7 @@ TEST(T4, ListeningToBTellsTheFourSecrets) {
 
 TEST(T4, TheDuduAchievementShowsItsLineAndPauseOnlyTheFirstTime) {
     Play h;
-    h.st.thing[5] = -1;
+    h.st.thing[Ch1::NoteCarried] = -1;
     h.st.cj[2] = 1;
     EXPECT_EQ(h.step(firstVisitT4, "EB"), &Level4);
     EXPECT_EQ(h.p.screen.find("获得成就"), std::string::npos);
@@ -143,7 +143,7 @@ TEST(T4, ForksCostTimeFoodAndDangerAndEnergyUnlessBGuides) {
     for (const Case& c : table) {
         SCOPED_TRACE(testing::Message() << (c.fork == &chos9 ? "chos9" : "chos10") << " favour " << c.favour);
         Play h;
-        h.st.thing[7] = c.favour;
+        h.st.thing[Ch1::BFavour] = c.favour;
         h.st.tim = 830;
         h.st.jl = 10;
         h.st.bsd = 10;
@@ -206,8 +206,8 @@ TEST(T4, WalkingTheDarkAloneEarnsTheChildOfFate) {
     Play h;
     h.p.keys("B C A");
     EXPECT_EQ(h.run({chos9}), RunEnd::InputEnded);  // at the pause after the failed restart
-    EXPECT_EQ(h.st.thing[8], -1);
-    EXPECT_EQ(h.st.thing[4], -1);
+    EXPECT_EQ(h.st.thing[Ch1::SwordCarried], -1);
+    EXPECT_EQ(h.st.thing[Ch1::SwordFound], -1);
     EXPECT_EQ(h.st.cj[1], 1);
     EXPECT_EQ(h.st.tim, 900);
     EXPECT_EQ(h.st.jl, 18);
@@ -230,7 +230,7 @@ TEST(T4, TheSwordIsKeptOrThrownAwayAsBAllows) {
     for (const Case& c : table) {
         SCOPED_TRACE(testing::Message() << "favour " << c.favour << " keys " << c.keys);
         Play h;
-        h.st.thing[7] = c.favour;
+        h.st.thing[Ch1::BFavour] = c.favour;
         h.st.cj[1] = c.cjBefore;
         h.st.danger = 1;
         EXPECT_EQ(h.step(Get_Thing1, c.keys), &Level4);
@@ -246,8 +246,8 @@ TEST(T4, TheSwordIsKeptOrThrownAwayAsBAllows) {
         EXPECT_EQ(h.p.screen, want);
 
         EXPECT_EQ(h.st.cj[1], c.favour == 0 ? 1 : c.cjBefore);
-        EXPECT_EQ(h.st.thing[4], -1);
-        EXPECT_EQ(h.st.thing[8], c.thrown ? 0 : -1);
+        EXPECT_EQ(h.st.thing[Ch1::SwordFound], -1);
+        EXPECT_EQ(h.st.thing[Ch1::SwordCarried], c.thrown ? 0 : -1);
         EXPECT_EQ(h.st.danger, c.thrown ? 4 : 1);
         // Keeping it falls silent again after the pause; throwing it leaves the sound on.
         EXPECT_EQ(h.p.mediaLog.back(), c.thrown ? "resume 打字.mp3" : "pause 打字.mp3");
@@ -260,14 +260,14 @@ TEST(T4, TheSwordIsFoundOnlyOnce) {
     };
     for (Case c : {Case{-1, -1}, Case{-1, 0}, Case{0, -1}}) {
         Play h;
-        h.st.thing[4] = c.found;
-        h.st.thing[8] = c.carried;
+        h.st.thing[Ch1::SwordFound] = c.found;
+        h.st.thing[Ch1::SwordCarried] = c.carried;
         h.st.danger = 1;
         EXPECT_EQ(h.step(Get_Thing1, " "), &Level4);
         EXPECT_EQ(h.p.screen, "\f可惜，尽头什么都没有。\n......你被传回了T4。\n" + kPause + "\f");
         EXPECT_EQ(h.st.cj[1], 0);  // nothing found, nothing earned
-        EXPECT_EQ(h.st.thing[4], c.found);
-        EXPECT_EQ(h.st.thing[8], c.carried);
+        EXPECT_EQ(h.st.thing[Ch1::SwordFound], c.found);
+        EXPECT_EQ(h.st.thing[Ch1::SwordCarried], c.carried);
         EXPECT_EQ(h.st.danger, 1);
     }
 }

@@ -116,5 +116,5 @@ TEST(WalkMall, OutThroughT1AfterTheThirdMidnight) {
               "A.重新开始。\nB.退出游戏。\nC.下一章。\n");
     EXPECT_EQ(h.st.allend[9], 1);
     EXPECT_EQ(h.st.day, 3);
-    EXPECT_EQ(h.st.thing[3], -1);
+    EXPECT_EQ(h.st.thing[Ch1::GreatDoor], -1);
 }

@@ -104,10 +104,10 @@ TEST(WalkTrueEnding, FromTheFirstSceneToTheTrueEnding) {
     EXPECT_EQ(st.amlhas, 0);
     EXPECT_EQ(st.level, 1);
     EXPECT_EQ(st.cn, 5);
-    EXPECT_EQ(st.thing[8], -1);
-    EXPECT_EQ(st.thing[13], -1);
-    EXPECT_EQ(st.thing[15], -1);
-    EXPECT_EQ(st.thing[7], 0);
+    EXPECT_EQ(st.thing[Ch1::SwordCarried], -1);
+    EXPECT_EQ(st.thing[Ch1::GunCarried], -1);
+    EXPECT_EQ(st.thing[Ch1::ShieldCarried], -1);
+    EXPECT_EQ(st.thing[Ch1::BFavour], 0);
     EXPECT_EQ(st.allend[15], 1);
     EXPECT_EQ(st.cj[1], 1);  // 天命之子
     EXPECT_EQ(st.cj[4], 1);  // 数学大师

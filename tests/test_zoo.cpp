@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chapter1/chapter1.hpp"
 #include "chapter2/chapter2.hpp"
 #include "harness.hpp"
 #include "story/story.hpp"
@@ -38,8 +39,8 @@ TEST(Zoo, ChapterStartClearsTheChapterAndKeepsTheRest) {
     Harness h;
     State& s = h.st;
     s.thing.fill(-1);
-    s.thing[7] = 2;
-    s.thing[16] = 2;
+    s.thing[Ch1::BFavour] = 2;
+    s.thing[Ch1::DoorsKicked] = 2;
     s.danger = 9;
     s.sw = 3;
     s.has = 1;
@@ -169,7 +170,7 @@ TEST(Zoo, EachKeywordGetsItsReplyAndOnlyTheExactWordCounts) {
         ASSERT_EQ(s.size(), 6u) << c.word;
         const std::string reply = *c.reply ? std::string(c.reply) + "\n" : "";
         EXPECT_EQ(s[3], "请输入关键词。\n" + reply + kPause + "\n") << c.word;
-        EXPECT_EQ(h.st.thing[1], c.thing1) << c.word;
+        EXPECT_EQ(h.st.thing[Ch2::MaySmile], c.thing1) << c.word;
     }
 }
 
@@ -181,7 +182,7 @@ TEST(Zoo, FiveAttemptsAlwaysThenTheBoothWithTheSmileUnlockedByTheLastOne) {
     EXPECT_EQ(h.run({check}), RunEnd::InputEnded);  // waiting at the booth
     EXPECT_EQ(count(h.p.screen, "请输入关键词。"), 5);
     EXPECT_EQ(count(h.p.screen, "动物园没有，假如......这里根本就不是动物园呢？"), 2);
-    EXPECT_EQ(h.st.thing[1], 1);
+    EXPECT_EQ(h.st.thing[Ch2::MaySmile], 1);
     EXPECT_EQ(h.p.lastScreen(), "你眼前突然出现了一个售票口。\n为了获得票，你决定：\nA.您好，请问可以给我一张票吗？\n"
                                 "B.给他钱。\nC.给他一巴掌。\nD.给他笑一个。\n");
     EXPECT_FALSE(h.p.inputLeft());
@@ -211,7 +212,7 @@ TEST(Zoo, TwoWordsOnOneLineAreTwoAttempts) {
     ASSERT_EQ(s.size(), 8u);  // each attempt: the pause's clear, then its own
     EXPECT_EQ(s[3], "请输入关键词。\n这也许......也是规则的一部分？\n" + kPause + "\n");
     EXPECT_EQ(s[5], "请输入关键词。\n所有......人也算动物吧？\n" + kPause + "\n");
-    EXPECT_EQ(h.st.thing[1], 1);
+    EXPECT_EQ(h.st.thing[Ch2::MaySmile], 1);
 }
 
 TEST(Zoo, ClosedInputGivesAnEmptyWordAndNoReply) {
@@ -221,5 +222,5 @@ TEST(Zoo, ClosedInputGivesAnEmptyWordAndNoReply) {
     EXPECT_EQ(h.run({check}), RunEnd::InputEnded);  // the pause after the empty word
     EXPECT_EQ(h.p.lastScreen(), "请输入关键词。\n" + kPause);
     EXPECT_NE(std::find(h.p.trace.begin(), h.p.trace.end(), "word "), h.p.trace.end());
-    EXPECT_EQ(h.st.thing[1], 0);
+    EXPECT_EQ(h.st.thing[Ch2::MaySmile], 0);
 }

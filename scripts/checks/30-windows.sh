@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Windows edition: cross-built with mingw-w64 (warnings as errors), then
 # proven under wine in a fresh prefix of its own: the unit tests, every
-# walkthrough through pipes, the hostile input and output tests, the command
-# line and the collection, games started together in one data folder, the
-# game in wine's console inside tmux, one sound
-# test, and the zip.
+# walkthrough through pipes, the typical play in each language, the hostile
+# input and output tests, the command line and the collection, games started
+# together in one data folder, the game in wine's console inside tmux, one
+# sound test, and the zip.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-windows
@@ -51,6 +51,15 @@ echo "--- the typical play on a Chinese system (ANSI code page 936): GBK in and 
 # which this machine need not have; wine takes the code page from its name.)
 LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 /usr/bin/python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" \
   --time-scale 3 --encoding gbk --only typical_play
+
+echo "--- the typical play in Traditional Chinese and in English (--lang), the keywords typed in each"
+for lang in zh-TW en; do
+  python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" --time-scale 3 --lang "$lang" \
+    --only typical_play
+done
+echo "--- the Traditional typical play on a Chinese system: GBK through pipes"
+LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 /usr/bin/python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" \
+  --time-scale 3 --encoding gbk --lang zh-TW --only typical_play
 
 echo "--- hostile input and output"
 export SOURCE_DIR=$root

@@ -15,6 +15,8 @@ cd "$root"
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cmake --preset web >/dev/null
 cmake --build build-web -j 2 --target site rulehorror_web_selftest
+# The core's and the shared layer's unit tests, under node.
+bash scripts/web-unit-tests.sh
 py=/usr/bin/python3  # Debian's, which has python3-websocket
 served() { "$py" tests/e2e/webdrive.py --site "$@"; }
 served build-web/selftest -- "$py" tests/e2e/web_platform.py

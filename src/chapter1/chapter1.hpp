@@ -59,3 +59,22 @@ Scene Get_Thing3(Game& g);
 // T0: the maze, then the duel.
 Scene puzzle(Game& g);
 Scene atk(Game& g);
+
+// The endings of the mall (chapter1/endings.cpp).
+Scene end1(Game& g);
+Scene end1_2(Game& g);  // the kicked door, counted
+Scene end2(Game& g);
+Scene end3(Game& g);
+Scene end4(Game& g);
+Scene end5(Game& g);
+Scene end6(Game& g);
+Scene end7(Game& g);
+Scene end8(Game& g);
+Scene end9(Game& g);
+Scene end10(Game& g);
+Scene end11(Game& g);
+Scene end12(Game& g);
+Scene end13(Game& g);
+Scene end14(Game& g);
+Scene end15(Game& g);
+Scene egg1(Game& g);

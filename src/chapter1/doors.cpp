@@ -6,7 +6,7 @@
 
 namespace {
 
-bool fullFavour(const Game& g) { return g.st.thing[7] == 2; }
+bool fullFavour(const Game& g) { return g.st.thing[Ch1::BFavour] == 2; }
 
 }  // namespace
 
@@ -35,14 +35,14 @@ Scene chos11(Game& g) {
         case 'B':
             return {Level5};
         case 'D':
-            if (s.thing[14] == -1) {
+            if (s.thing[Ch1::MathMasterOpen] == -1) {
                 c.CoutStr("获得成就：数学大师");
                 s.cj[4] = 1;
             }
             return {chos12};
         default:
             // One wrong code and the achievement is out of reach for good.
-            s.thing[14] = 0;
+            s.thing[Ch1::MathMasterOpen] = 0;
             return {end10};
     }
 }
@@ -74,13 +74,13 @@ Scene Get_Thing2(Game& g) {
     Console& c = g.con;
     State& s = g.st;
     c.start();
-    if (s.thing[15] != 0) {
+    if (s.thing[Ch1::ShieldCarried] != 0) {
         c.CoutStr("可惜，尽头什么都没有。");
         c.CoutStr("......你被传回了T5。");
         c.end();
         return {Level5};
     }
-    s.thing[15] = -1;
+    s.thing[Ch1::ShieldCarried] = -1;
     c.CoutStr("你找到了一个盾。");
     c.CoutStr("看上去是个玩具盾。");
     c.CoutStr("......你被传回了T5。");
@@ -92,7 +92,7 @@ Scene Get_Thing2(Game& g) {
 Scene chos13(Game& g) {
     Console& c = g.con;
     c.start();
-    for (const char* step : {"...", "......", ".........", "寂静无声。"}) {
+    for (const char* step : {"...", "......", ".........", N_("寂静无声。")}) {
         c.CoutStr(step);
         c.inal();
     }
@@ -130,7 +130,7 @@ Scene chos14(Game& g) {
     c.CoutStr("B.（沉默）");
     c.CoutStr("C.CNM!");
     c.CoutStr("D.啊？我不是从菜市场出来的吗？");
-    if (s.thing[1] == -1) c.CoutStr("E.这里空间有问题，我从这出来不是很正常嘛？");
+    if (s.thing[Ch1::FloorMemory] == -1) c.CoutStr("E.这里空间有问题，我从这出来不是很正常嘛？");
     c.end();
     // The true answer works even for a player who never checked the floors.
     switch (c.choice("ABCDE")) {
@@ -178,13 +178,13 @@ Scene Get_Thing3(Game& g) {
     Console& c = g.con;
     State& s = g.st;
     c.start();
-    if (s.thing[13] != 0) {
+    if (s.thing[Ch1::GunCarried] != 0) {
         c.CoutStr("可惜，这里什么都没有。");
         c.CoutStr("......你被传回了T6。");
         c.end();
         return {Level6};
     }
-    s.thing[13] = -1;
+    s.thing[Ch1::GunCarried] = -1;
     c.CoutStr("你找到了一把枪。");
     c.CoutStr("看上去是把玩具枪。");
     c.CoutStr("好样的，你成功了！");

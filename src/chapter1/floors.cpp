@@ -92,12 +92,8 @@ void Get_Time(Game& g) {
         return;
     }
     stepBack(s);
-    c.out("当前时间：");
-    c.out(s.tim / 100);
-    c.out("时");
-    c.out(s.tim % 100);
-    c.out("分。");
-    if (s.thing[2] != -1) s.thing[2] += 1;
+    c.out(fillIn(tr("当前时间：{0}时{1}分。"), {std::to_string(s.tim / 100), std::to_string(s.tim % 100)}));
+    if (s.thing[Ch1::TimeChecks] != -1) s.thing[Ch1::TimeChecks] += 1;
     c.inal();
 }
 
@@ -105,15 +101,13 @@ void Get_Level(Game& g) {
     Console& c = g.con;
     State& s = g.st;
     stepBack(s);
-    c.out("当前楼层：");
-    c.out(s.level);
-    c.out("层。");
+    c.out(fillIn(tr("当前楼层：{0}层。"), {std::to_string(s.level)}));
     c.sleep(500);
-    if (s.thing[1] != 0 && s.thing[1] != s.level) {
+    if (s.thing[Ch1::FloorMemory] != 0 && s.thing[Ch1::FloorMemory] != s.level) {
         c.CoutStr("你意识到这里的空间有些问题。");
-        s.thing[1] = -1;
+        s.thing[Ch1::FloorMemory] = -1;
     } else {
-        s.thing[1] = s.level;
+        s.thing[Ch1::FloorMemory] = s.level;
     }
     c.inal();
 }
@@ -129,9 +123,9 @@ void chos3(Game& g) {
         s.sw += 1;
     } else {
         c.CoutStr("你找到了一个钟，上面显示时间为11:45分。");
-        if (s.thing[2] != 0) {
+        if (s.thing[Ch1::TimeChecks] != 0) {
             c.CoutStr("你意识到这里的时间有些问题。");
-            s.thing[2] = -1;
+            s.thing[Ch1::TimeChecks] = -1;
         }
     }
     c.inal();
@@ -143,8 +137,8 @@ Scene Level1(Game& g) {
     s.level = 1;
     c.start();
     standardOptions(c);
-    if (s.day > 2 && s.thing[3] == 0) {
-        s.thing[3] = -1;
+    if (s.day > 2 && s.thing[Ch1::GreatDoor] == 0) {
+        s.thing[Ch1::GreatDoor] = -1;
         c.CoutStr("你发现这一层多出了一扇大门。");
     }
     if (s.day > 2) c.CoutStr("G.逃出去。");
@@ -239,7 +233,7 @@ Scene Level4(Game& g) {
     c.start();
     g.st.level = 4;
     c.CoutStr("你来到了某层。");
-    if (g.st.thing[17] == -1) return {firstVisitT4};
+    if (g.st.thing[Ch1::BWaitsOnT4] == -1) return {firstVisitT4};
     c.start();
     standardOptions(c);
     if (auto ending = Floor_Turn(g, 4)) return *ending;
@@ -269,7 +263,7 @@ Scene Level5(Game& g) {
     c.CoutStr("你来到了某个楼层。");
     c.CoutStr("广播里响起了警报：“脑叶公司将永久关闭！”");
     c.CoutStr("请立刻离开，立刻离开！");
-    if (g.st.thing[7] == 2) c.CoutStr("别信它，就是Angela怕了。");
+    if (g.st.thing[Ch1::BFavour] == 2) c.CoutStr("别信它，就是Angela怕了。");
     c.CoutStr("你决定：");
     c.CoutStr("A.搜寻附近。");
     c.CoutStr("B.看看这是几楼。");

@@ -27,7 +27,7 @@ Scene chos5(Game& g) {
     Console& c = g.con;
     const int danger = g.st.danger;
     c.CoutStr("你愈发深入了这一楼。");
-    c.CoutStr(danger > 4 ? "你觉得前方愈发光明。" : "你觉得前方愈发黑暗。");
+    c.CoutStr(danger > 4 ? N_("你觉得前方愈发光明。") : N_("你觉得前方愈发黑暗。"));
     c.CoutStr("你决定：");
     c.CoutStr("A.继续向前");
     c.CoutStr("B.回去");
@@ -74,7 +74,7 @@ Scene chos7(Game& g) {
 Scene chos6(Game& g) {
     Console& c = g.con;
     State& s = g.st;
-    const bool family = s.thing[6] == -1;
+    const bool family = s.thing[Ch1::FamilyWaits] == -1;
     c.start();
     if (family) {
         c.CoutStr("你遇见了你的亲人。");
@@ -91,10 +91,10 @@ Scene chos6(Game& g) {
     c.end();
     switch (c.choice(family ? "ABC" : "AB")) {
         case 'A':
-            if (family) s.thing[6] = 0;
+            if (family) s.thing[Ch1::FamilyWaits] = 0;
             return {chos4};
         case 'B':
-            if (family) s.thing[6] = 0;
+            if (family) s.thing[Ch1::FamilyWaits] = 0;
             return {chos8};
         default:
             // Following them keeps the family waiting for the next search.
@@ -108,12 +108,12 @@ Scene chos8(Game& g) {
     Console& c = g.con;
     State& s = g.st;
     c.start();
-    if (s.thing[5] != 0) {
+    if (s.thing[Ch1::NoteCarried] != 0) {
         c.CoutStr("什么也没有。");
         c.end();
         return {chos6};
     }
-    s.thing[5] = -1;
+    s.thing[Ch1::NoteCarried] = -1;
     s.jl -= 1;
     c.CoutStr("你翻出了一张纸条，纸条埋的很深，使你找了很久。");
     c.CoutStr("纸条看起来有些陈旧，你决定：");
@@ -127,7 +127,7 @@ Scene chos8(Game& g) {
         case 'B':
             return {chos6};
         default:
-            s.thing[5] = 0;
+            s.thing[Ch1::NoteCarried] = 0;
             return {chos6};
     }
 }

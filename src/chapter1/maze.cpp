@@ -45,7 +45,7 @@ Scene Level0(Game& g) {
     State& s = g.st;
     c.start();
     c.inal();
-    if (s.thing[8] != -1 || s.thing[13] != -1 || s.thing[15] != -1) return {end8};
+    if (s.thing[Ch1::SwordCarried] != -1 || s.thing[Ch1::GunCarried] != -1 || s.thing[Ch1::ShieldCarried] != -1) return {end8};
     c.SetColor(Color::Red);
     c.CoutStr("Angela正悬浮在你面前。");
     c.CoutStr("你不知道她是怎么飞起来的，也不知道她在想什么。");

@@ -6,7 +6,7 @@
 namespace {
 
 // B's favour, 0..2: decides the hints at the forks and the extra doors above.
-int& favour(Game& g) { return g.st.thing[7]; }
+int& favour(Game& g) { return g.st.thing[Ch1::BFavour]; }
 
 // Full favour: B speaks, and the first time it earns the achievement.
 Scene trustB(Game& g) {
@@ -83,7 +83,7 @@ Scene firstVisitT4(Game& g) {
     Console& c = g.con;
     State& s = g.st;
     s.jl -= 2;
-    s.thing[17] = 0;
+    s.thing[Ch1::BWaitsOnT4] = 0;
     c.CoutStr("这里的环境十分阴森。");
     c.CoutStr("这一层很小，空气中弥漫着腐烂的气息。");
     c.CoutStr("这时，你的身边响起了一声叹息：");
@@ -92,7 +92,7 @@ Scene firstVisitT4(Game& g) {
     c.CoutStr("A.什么也不说。");
     c.CoutStr("B.你是谁？");
     c.CoutStr("C.你是门口的血字？");
-    const bool hasNote = s.thing[5] == -1;
+    const bool hasNote = s.thing[Ch1::NoteCarried] == -1;
     if (hasNote) {
         c.CoutStr("D.你是“B”？");
         c.CoutStr("E.你不是死了吗？");
@@ -163,17 +163,17 @@ Scene Get_Thing1(Game& g) {
     Console& c = g.con;
     State& s = g.st;
     c.start();
-    if (s.thing[8] != 0 || s.thing[4] != 0) {
+    if (s.thing[Ch1::SwordCarried] != 0 || s.thing[Ch1::SwordFound] != 0) {
         c.CoutStr("可惜，尽头什么都没有。");
         c.CoutStr("......你被传回了T4。");
         c.inal();
         return {Level4};
     }
-    s.thing[4] = -1;
+    s.thing[Ch1::SwordFound] = -1;
     c.CoutStr("你找到了一把剑。");
     c.CoutStr("看上去是把玩具剑，不知为何，你想丢掉它。");
     c.CoutStr("A.不丢");
-    s.thing[8] = -1;
+    s.thing[Ch1::SwordCarried] = -1;
     // With B fully on the player's side there is no throwing it away.
     const bool mayThrow = favour(g) != 2;
     if (mayThrow)
@@ -197,7 +197,7 @@ Scene Get_Thing1(Game& g) {
         c.end();
         return {Level4};
     }
-    s.thing[8] = 0;
+    s.thing[Ch1::SwordCarried] = 0;
     s.danger += 3;
     c.start();
     c.CoutStr("......你被传回了T4。");

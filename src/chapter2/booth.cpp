@@ -1,29 +1,8 @@
 // The ticket booth and the road: a hostile seller, a fork where every way
 // kills, the way back to say who you are, and the seller's release.
-#include <string>
-#include <string_view>
-
 #include "chapter2/chapter2.hpp"
 #include "core/clock.hpp"
 #include "story/story.hpp"
-
-namespace {
-
-// One half of the two-key answer: waits for a key in `accepted` (either case),
-// shows it as its capital letter with no line end, and hands it back. Other
-// keys are dropped without a trace on screen.
-char answerKey(Console& c, std::string_view accepted) {
-    for (;;) {
-        const int k = Console::hl(c.key({Awaiting::Kind::Choice, std::string(accepted), -1}));
-        if (k < 0 || k > 0x7F) continue;
-        const char ch = static_cast<char>(k);
-        if (accepted.find(ch) == std::string_view::npos) continue;
-        c.out(std::string(1, ch));
-        return ch;
-    }
-}
-
-}  // namespace
 
 Scene cp2ch1(Game& g) {
     Console& c = g.con;
@@ -35,7 +14,7 @@ Scene cp2ch1(Game& g) {
     c.CoutStr("A.您好，请问可以给我一张票吗？");
     c.CoutStr("B.给他钱。");
     c.CoutStr("C.给他一巴掌。");
-    const bool smile = s.thing[1] != 0;  // only after the keyword "一定"
+    const bool smile = s.thing[Ch2::MaySmile] != 0;  // only after the keyword "一定"
     if (smile) c.CoutStr("D.给他笑一个。");
     switch (c.choice(smile ? "ABCD" : "ABC")) {
         case 'A':
@@ -124,8 +103,9 @@ Scene cp2ch5(Game& g) {
     c.CoutStr("后缀C.是人也是动物。");
     c.CoutStr("后缀D.不是人也不是动物。");
     c.end();
-    const char prefix = answerKey(c, "ABC");
-    const char suffix = answerKey(c, "ABCD");
+    // Each half of the two-key answer shows as its capital letter.
+    const char prefix = c.choice("ABC", Console::Echo::On);
+    const char suffix = c.choice("ABCD", Console::Echo::On);
     // The seller's answer goes on the line of the two letters.
     if (prefix != 'B' || suffix != 'A') {
         c.CoutStr("“你想表达什么？”售票员不解地看向你，你被迫回到路口。");

@@ -3,10 +3,24 @@
 #include <string>
 
 #include "core/collection.hpp"
+#include "core/language.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 
-void Console::CoutStr(std::string_view text) {
+void Console::CoutStr(std::string_view text) { typeLine(tr(text)); }
+
+void Console::typeLine(std::string_view shown) {
+    // English breaks between words to fit the terminal; Chinese lines are
+    // written as they are and the terminal breaks them.
+    std::string wrapped;
+    std::string_view text = shown;
+    if (activeLanguage() == Language::English) {
+        const int columns = p_.columns();
+        if (columns > 1) {
+            wrapped = wrapWords(shown, static_cast<std::size_t>(columns - 1));
+            text = wrapped;
+        }
+    }
     const std::int64_t perByte = 20 / st_.bs;
     std::int64_t deadline = p_.nowMicros();
     auto waitUntil = [&](std::int64_t addMs) {
@@ -19,8 +33,7 @@ void Console::CoutStr(std::string_view text) {
         const std::size_t len = utf8SeqLen(lead);
         p_.write(text.substr(i, len));
         // A character shows whole; it still costs one delay per GBK byte.
-        waitUntil(perByte);
-        if (lead >= 0x80) waitUntil(perByte);
+        for (int n = gbkBytes(lead); n > 0; --n) waitUntil(perByte);
         i += len;
     }
     p_.write("\n");
@@ -41,7 +54,7 @@ void Console::end() { pauseTyping(); }
 void Console::keepGains() {
     if (keeper_ == nullptr) return;
     const std::string line = keeper_->keep();
-    if (!line.empty()) CoutStr(line);
+    if (!line.empty()) typeLine(line);
 }
 
 void Console::pause() {
@@ -50,7 +63,7 @@ void Console::pause() {
 }
 
 void Console::waitAnyKey() {
-    p_.write(kPausePrompt);
+    p_.write(tr(kPausePrompt));
     p_.awaiting({Awaiting::Kind::AnyKey, {}, -1});
     p_.waitKeyMicros(-1);
     p_.write("\n");
@@ -95,14 +108,17 @@ void Console::Tip() {
     waitAnyKey();
 }
 
-void Console::out(std::string_view text) { p_.write(text); }
+void Console::out(std::string_view text) { p_.write(tr(text)); }
 
 void Console::out(std::int64_t number) { p_.write(std::to_string(number)); }
 
-char Console::choice(std::string_view accepted) {
+char Console::choice(std::string_view accepted, Echo echo) {
     for (;;) {
         const int k = hl(key({Awaiting::Kind::Choice, std::string(accepted), -1}));
         if (k < 0 || k > 0x7F) continue;
-        if (accepted.find(static_cast<char>(k)) != std::string_view::npos) return static_cast<char>(k);
+        const char ch = static_cast<char>(k);
+        if (accepted.find(ch) == std::string_view::npos) continue;
+        if (echo == Echo::On) out(std::string_view(&ch, 1));
+        return ch;
     }
 }

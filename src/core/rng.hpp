@@ -6,7 +6,6 @@
 
 class Rng {
 public:
-    static constexpr int kRandMax = 32767;
     void srand(std::uint32_t seed) { state_ = seed; }
     int rand() {
         state_ = state_ * 214013u + 2531011u;

@@ -12,10 +12,10 @@ void State::resetChapter1() {
     bsd = 20;
     day = 0;
     jl = 20;
-    for (int i = 1; i <= 13; ++i) thing[i] = 0;
-    thing[15] = 0;
-    thing[17] = -1;  // B waits on T4
-    thing[6] = -1;   // the family waits on the food street
+    for (std::size_t i = Ch1::FloorMemory; i <= Ch1::GunCarried; ++i) thing[i] = 0;
+    thing[Ch1::ShieldCarried] = 0;
+    thing[Ch1::BWaitsOnT4] = -1;
+    thing[Ch1::FamilyWaits] = -1;
 }
 
 void State::resetChapter2() {

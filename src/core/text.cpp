@@ -1,18 +1,48 @@
 #include "core/text.hpp"
 
-std::size_t utf8SeqLen(unsigned char b) {
-    if (b < 0xC0) return 1;
-    if (b < 0xE0) return 2;
-    if (b < 0xF0) return 3;
+std::size_t utf8SeqLen(unsigned char lead) {
+    if (lead < 0xC0) return 1;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
     return 4;
 }
 
-std::size_t gbkWidth(std::string_view s) {
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        w += b < 0x80 ? 1 : 2;
+int cellWidth(unsigned char lead) { return utf8SeqLen(lead) >= 3 ? 2 : 1; }
+
+int gbkBytes(unsigned char lead) { return lead < 0x80 ? 1 : 2; }
+
+std::size_t lastCharStart(std::string_view utf8) {
+    if (utf8.empty()) return 0;
+    std::size_t start = utf8.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) --start;
+    return start;
+}
+
+std::string wrapWords(std::string_view text, std::size_t width) {
+    std::string out(text);
+    std::size_t cells = 0;  // of the current line, up to and including out[i]
+    std::size_t lastBlank = std::string::npos;
+    std::size_t cellsAtBlank = 0;  // of the current line up to that blank
+    for (std::size_t i = 0; i < out.size();) {
+        const auto b = static_cast<unsigned char>(out[i]);
+        if (out[i] == '\n') {
+            cells = 0;
+            lastBlank = std::string::npos;
+            ++i;
+            continue;
+        }
+        if (out[i] == ' ') {
+            lastBlank = i;
+            cellsAtBlank = cells + 1;
+        }
+        cells += static_cast<std::size_t>(cellWidth(b));
+        if (cells > width && lastBlank != std::string::npos && out[i] != ' ') {
+            // The words after the blank start the next line.
+            out[lastBlank] = '\n';
+            cells -= cellsAtBlank;
+            lastBlank = std::string::npos;
+        }
         i += utf8SeqLen(b);
     }
-    return w;
+    return out;
 }

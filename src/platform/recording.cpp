@@ -1,5 +1,7 @@
 #include "platform/recording.hpp"
 
+#include "core/language.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <utility>
@@ -102,6 +104,7 @@ std::string header(std::string_view gameVersion, std::string_view edition, const
     h += "game " + escape(gameVersion) + "\n";
     h += "edition " + escape(edition) + "\n";
     h += std::string("setting more-time ") + (settings.moreTime ? "1" : "0") + "\n";
+    if (!settings.language.empty()) h += "setting lang " + escape(settings.language) + "\n";
     return h;
 }
 
@@ -133,8 +136,8 @@ Recording parse(std::string_view text) {
 }
 
 std::optional<Bad> read(std::string_view text, Recording& rec) {
-    if (text.empty()) return Bad{1, "录像是空的"};
-    if (text.size() > kMaxBytes) return Bad{0, "录像太大，不是本游戏录的"};
+    if (text.empty()) return Bad{1, std::string(tr("录像是空的"))};
+    if (text.size() > kMaxBytes) return Bad{0, std::string(tr("录像太大，不是本游戏录的"))};
     rec = Recording{};
     int n = 0;
     std::size_t from = 0;
@@ -142,14 +145,14 @@ std::optional<Bad> read(std::string_view text, Recording& rec) {
     while (from < text.size()) {
         ++n;
         const std::size_t end = text.find('\n', from);
-        if (end == std::string_view::npos) return Bad{n, "这一行不完整（录像在行中间断了）"};
+        if (end == std::string_view::npos) return Bad{n, std::string(tr("这一行不完整（录像在行中间断了）"))};
         std::string_view line = text.substr(from, end - from);
         from = end + 1;
-        if (line.size() > kMaxLine) return Bad{n, "这一行太长"};
+        if (line.size() > kMaxLine) return Bad{n, std::string(tr("这一行太长"))};
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         for (const char ch : line) {
             const auto c = static_cast<unsigned char>(ch);
-            if (c < 0x20 || c == 0x7f) return Bad{n, "这一行含有录像里不会有的字节"};
+            if (c < 0x20 || c == 0x7f) return Bad{n, std::string(tr("这一行含有录像里不会有的字节"))};
         }
         const std::vector<std::string_view> p = split(line);
         const std::string_view kind = p[0];
@@ -157,27 +160,31 @@ std::optional<Bad> read(std::string_view text, Recording& rec) {
         if (n == 1) {
             std::int64_t format = 0;
             if (p.size() != 2 || kind != kMagic || !number(p[1], format) || format < 1)
-                return bad("这不是 rulehorror 的录像");
+                return bad(tr("这不是 rulehorror 的录像"));
             if (format > kFormat)
-                return bad("录像的格式版本 " + std::to_string(format) + " 比本游戏新（本游戏读得了版本 " +
-                          std::to_string(kFormat) + "），请用新版本的游戏回放");
+                return bad(fillIn(tr("录像的格式版本 {0} 比本游戏新（本游戏读得了版本 {1}），请用新版本的游戏回放"),
+                                  {std::to_string(format), std::to_string(kFormat)}));
             rec.format = static_cast<int>(format);
             continue;
         }
         if (n == 2 || n == 3) {
             const std::string_view want = n == 2 ? "game" : "edition";
             if (p.size() != 2 || kind != want || p[1].empty() || !unescape(p[1], scratch))
-                return bad("录像头缺少 " + std::string(want) + " 一行");
+                return bad(fillIn(tr("录像头缺少 {0} 一行"), {want}));
             (n == 2 ? rec.game : rec.edition) = scratch;
             continue;
         }
         if (kind == "setting") {
-            if (!rec.answers.empty()) return bad("设置只能写在录像头里");
+            if (!rec.answers.empty()) return bad(tr("设置只能写在录像头里"));
             if (p.size() == 3 && p[1] == "more-time" && (p[2] == "0" || p[2] == "1")) {
                 rec.settings.moreTime = p[2] == "1";
                 continue;
             }
-            return bad("本游戏不认识这个设置：" + std::string(p.size() > 1 ? p[1].substr(0, 40) : ""));
+            if (p.size() == 3 && p[1] == "lang" && (p[2] == "zh-TW" || p[2] == "en" || p[2] == "zh-CN")) {
+                rec.settings.language = p[2] == "zh-CN" ? "" : std::string(p[2]);
+                continue;
+            }
+            return bad(fillIn(tr("本游戏不认识这个设置：{0}"), {p.size() > 1 ? p[1].substr(0, 40) : ""}));
         }
         Answer a;
         a.line = n;
@@ -209,12 +216,12 @@ std::optional<Bad> read(std::string_view text, Recording& rec) {
             a.kind = Answer::Aside;
             ok = p.size() == 2 && unescape(p[1], a.text);
         } else {
-            return bad("不认识的一行：“" + std::string(kind.substr(0, 40)) + "”");
+            return bad(fillIn(tr("不认识的一行：“{0}”"), {kind.substr(0, 40)}));
         }
-        if (!ok) return bad("这一行“" + std::string(kind) + "”写得不对");
+        if (!ok) return bad(fillIn(tr("这一行“{0}”写得不对"), {kind}));
         rec.answers.push_back(std::move(a));
     }
-    if (n < 3) return Bad{n + 1, "录像头不完整"};
+    if (n < 3) return Bad{n + 1, std::string(tr("录像头不完整"))};
     return std::nullopt;
 }
 
@@ -361,8 +368,8 @@ const Answer& Replayer::take(Answer::Kind want) {
     }
     const Answer& a = rec_.answers[next_];
     if (a.kind != want) {
-        const Bad bad{a.line, "录像这里是“" + std::string(kindName(a.kind)) + "”，游戏此时要的却是“" +
-                                  std::string(kindName(want)) + "”：录像与游戏对不上"};
+        const Bad bad{a.line, fillIn(tr("录像这里是“{0}”，游戏此时要的却是“{1}”：录像与游戏对不上"),
+                                     {kindName(a.kind), kindName(want)})};
         if (stop) stop(&bad);
         throw bad;
     }

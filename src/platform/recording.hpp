@@ -16,7 +16,8 @@
 //   saved 1                       whether the collection could be kept
 //   aside collection.txt.damaged-1   the name a damaged collection got
 // Settings that change the run go between the header and the first answer, as
-// "setting NAME VALUE" lines ("setting more-time 1": the duel's longer time);
+// "setting NAME VALUE" lines ("setting more-time 1": the duel's longer time;
+// "setting lang en": the language, only when it is not Simplified Chinese);
 // a reader refuses a setting it does not know.
 // Texts are written as they are, except the bytes up to the blank, DEL and
 // '%', which are %XX. Lines end with "\n" ("\r\n" is read as well).
@@ -110,6 +111,8 @@ public:
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override { settle(); inner_.media(command); }
+    // The screen's width is no answer of the player's: not recorded.
+    int columns() override { return inner_.columns(); }
     void awaiting(const Awaiting& what) override;
     Kept loadCollection() override;
     std::string setAsideCollection() override;
@@ -156,6 +159,7 @@ public:
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override { out_.media(command); }
+    int columns() override { return out_.columns(); }
     void awaiting(const Awaiting& what) override;
     Kept loadCollection() override;
     std::string setAsideCollection() override;

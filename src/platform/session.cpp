@@ -4,6 +4,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/catalogs.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/recording.hpp"
 #include "platform/recording/files.hpp"
@@ -34,9 +35,9 @@ std::string shown(const std::filesystem::path& path) {
 std::string readRecordingFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        throw recording::Bad{0, "这是一个文件夹，不是录像"};
+        throw recording::Bad{0, std::string(tr("这是一个文件夹，不是录像"))};
     std::FILE* f = openFile(path, false);
-    if (f == nullptr) throw recording::Bad{0, "无法打开"};
+    if (f == nullptr) throw recording::Bad{0, std::string(tr("无法打开"))};
     std::string text;
     char buf[65536];
     for (;;) {
@@ -44,13 +45,13 @@ std::string readRecordingFile(const std::filesystem::path& path) {
         text.append(buf, n);
         if (text.size() > recording::kMaxBytes) {
             std::fclose(f);
-            throw recording::Bad{0, "录像太大，不是本游戏录的"};
+            throw recording::Bad{0, std::string(tr("录像太大，不是本游戏录的"))};
         }
         if (n < sizeof buf) break;
     }
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    if (failed) throw recording::Bad{0, "无法读取"};
+    if (failed) throw recording::Bad{0, std::string(tr("无法读取"))};
     return text;
 }
 
@@ -58,6 +59,7 @@ namespace {
 
 // The game itself, to the end of its input or its output.
 void play(Platform& p, const RunOptions& run) {
+    speak(run.language);
     auto game = std::make_unique<Game>(p, run);
     try {
         runScenes(*game, {gameMain});
@@ -82,9 +84,10 @@ void playRecorded(Platform& edition, recording::Sink* sink, std::string_view edi
 namespace {
 
 int refuse(std::string_view name, const recording::Bad& b, const std::function<void(const std::string&)>& say) {
-    std::string line = "rulehorror: 录像 '" + std::string(name) + "'";
-    if (b.line > 0) line += " 第 " + std::to_string(b.line) + " 行";
-    say(line + "：" + b.what + "\n");
+    const std::string line = b.line > 0 ? fillIn(tr("rulehorror: 录像 '{0}' 第 {1} 行：{2}"),
+                                                 {name, std::to_string(b.line), b.what})
+                                          : fillIn(tr("rulehorror: 录像 '{0}'：{1}"), {name, b.what});
+    say(line + "\n");
     return 2;
 }
 
@@ -97,7 +100,7 @@ int replayRecording(Platform& edition, std::string_view text, bool fast, std::st
     const RunOptions run = rec.settings;
     recording::Replayer replayer(edition, std::move(rec), fast);
     auto ended = [&] {
-        say("rulehorror: 录像放完了（共 " + std::to_string(replayer.played()) + " 个回答）。\n");
+        say(fillIn(tr("rulehorror: 录像放完了（共 {0} 个回答）。"), {std::to_string(replayer.played())}) + "\n");
         return 0;
     };
     if (endNow) {
@@ -134,6 +137,7 @@ int playOrReplay(Platform& edition, const Options& o, const std::string& dataFol
     recording::RunFiles files(dataFolder, record, say);
     RunOptions run;
     run.moreTime = o.moreTime;
+    run.language = speak(o.language);
     playRecorded(edition, files.sink(), editionName, run);
     return 0;
 }

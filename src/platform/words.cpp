@@ -18,7 +18,6 @@ std::optional<std::string> TypedLines::nextWord() {
     while (j < text_.size() && !isSpaceByte(text_[j])) ++j;
     if (j == 0 || j == text_.size()) return std::nullopt;
     std::string word = text_.substr(0, j);
-    wordEndedLine_ = text_[j] == '\n';
     text_.erase(0, j + 1);
     return word;
 }
@@ -26,7 +25,6 @@ std::optional<std::string> TypedLines::nextWord() {
 std::string TypedLines::takeRest() {
     std::string rest = std::move(text_);
     text_.clear();
-    wordEndedLine_ = true;
     return rest;
 }
 

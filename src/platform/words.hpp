@@ -21,8 +21,6 @@ public:
     // The next whole word, its ending white-space byte taken with it; nothing
     // while no word has ended yet (more of the line is needed).
     std::optional<std::string> nextWord();
-    // Whether the last word handed out was ended by a line end.
-    bool wordEndedLine() const { return wordEndedLine_; }
     // Everything not yet handed out, taken (the input ended in the middle of
     // a word).
     std::string takeRest();
@@ -31,7 +29,6 @@ public:
 
 private:
     std::string text_;
-    bool wordEndedLine_ = true;
 };
 
 // Words read from a byte stream (a pipe or a file) whose bytes are also the

@@ -3,13 +3,13 @@
 #include "story/story.hpp"
 
 Scene gameMain(Game& g) {
-    g.st.thing[14] = -1;  // "数学大师" can be earned from now on
+    g.st.thing[Ch1::MathMasterOpen] = -1;  // "数学大师" can be earned from now on
     g.rng.srand(static_cast<std::uint32_t>(g.con.calendarTime()));
     // The collection of earlier runs. A line about a damaged one stays until
     // the player has seen it: the speed prompt clears the screen.
     const std::string notice = g.keeper.start();
     if (!notice.empty()) {
-        g.con.CoutStr(notice);
+        g.con.typeLine(notice);
         g.con.pause();
     }
     return {chapter0};

@@ -1,6 +1,9 @@
 // The story frame: the program's first scene, the prologue, the main menu and
-// the ending screens.
+// the screen every ending closes with.
 #pragma once
+
+#include <initializer_list>
+#include <string_view>
 
 #include "core/scene.hpp"
 
@@ -12,28 +15,16 @@ Scene man(Game& g);       // the main menu
 // mall or at the zoo's ticket booth; the line and its pause come only then.
 void earnGuocuiXuejia(Game& g);
 
-// Ending screens.
-Scene end1(Game& g);
-Scene end1_2(Game& g);
-Scene end2(Game& g);
-Scene end3(Game& g);
-Scene end4(Game& g);
-Scene end5(Game& g);
-Scene end6(Game& g);
-Scene end7(Game& g);
-Scene end8(Game& g);
-Scene end9(Game& g);
-Scene end10(Game& g);
-Scene end11(Game& g);
-Scene end12(Game& g);
-Scene end13(Game& g);
-Scene end14(Game& g);
-Scene end15(Game& g);
-Scene end16(Game& g);
-Scene end17(Game& g);
-Scene end18(Game& g);
-Scene end19(Game& g);
-Scene end20(Game& g);
-Scene end21(Game& g);
-Scene end22(Game& g);
-Scene egg1(Game& g);
+// An ending: the lines that tell how the run ended, then the closing screen.
+struct Ending {
+    int index;               // entry of allend this screen records
+    bool opensWithStart;     // clears the screen and resumes the typing sound
+    bool silentWait;         // pauses the typing sound before the wait
+    SceneFn next = nullptr;  // the chapter "C.下一章。" goes on to; none: not offered
+};
+
+// Prints the options (A starts over, B quits, C the next chapter), records
+// the ending and waits for the player.
+Scene closing(Game& g, const Ending& e);
+// The ending's lines, typed after a clear if it opens with one, then closing.
+Scene screen(Game& g, const Ending& e, std::initializer_list<std::string_view> lines);

@@ -2,24 +2,25 @@
 
 #include "core/platform.hpp"
 #include "platform/posix/key_decoder.hpp"
+#include "platform/typed_echo.hpp"
 
 void LineEditor::eraseLast(std::string& line) {
     if (line.empty()) return;
+    if (!gbk_) {
+        echo_(eraseLastCharacter(line));
+        return;
+    }
+    // GBK trail bytes look like ASCII: only a walk from the start finds
+    // where the last character begins. A GBK character of two bytes is two
+    // cells wide.
     std::size_t start = 0;
-    if (gbk_) {
-        // GBK trail bytes look like ASCII: only a walk from the start finds
-        // where the last character begins.
-        for (std::size_t i = 0; i < line.size();) {
-            start = i;
-            i += scanKey(std::string_view(line).substr(i), true, true).length;
-        }
-    } else {
-        start = line.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80) --start;
+    for (std::size_t i = 0; i < line.size();) {
+        start = i;
+        i += scanKey(std::string_view(line).substr(i), true, true).length;
     }
     const std::size_t bytes = line.size() - start;
     line.erase(start);
-    echo_(bytes == 1 ? "\b \b" : (gbk_ || bytes >= 3) ? "\b\b  \b\b" : "\b \b");
+    echo_(rubOut(bytes == 1 ? 1 : 2));
 }
 
 std::optional<std::string> LineEditor::readLine() {

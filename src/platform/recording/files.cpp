@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/language.hpp"
+
 namespace recording {
 
 void FileSink::put(std::string_view line) {
@@ -106,7 +108,7 @@ RunFiles::RunFiles(const std::string& folder, const std::string& record,
     }
     if (!record.empty()) {
         auto f = DataFolder::File::createOrEmpty(record);
-        if (!f) say("rulehorror: 无法写入录像 '" + record + "'，这一局不录像\n");
+        if (!f) say(fillIn(tr("rulehorror: 无法写入录像 '{0}'，这一局不录像"), {record}) + "\n");
         sink_.add(std::move(f));
     }
 }

@@ -60,25 +60,19 @@ int ScriptPlatform::waitKey(std::int64_t timeoutMs) {
         clock = next.at;
     }
     input_.pop_front();
-    wordEndedLine_ = false;
     if (recording) trace.push_back("key " + std::to_string(next.key));
     return next.key;
 }
 
+int ScriptPlatform::nextByte() {
+    if (input_.empty()) throw InputClosed{};
+    const int k = input_.front().key;
+    input_.pop_front();
+    return k;
+}
+
 std::string ScriptPlatform::readWord() {
-    auto space = [](int k) { return k == ' ' || k == '\t' || k == '\n' || k == '\r' || k == '\f' || k == '\v'; };
-    while (!input_.empty() && space(input_.front().key)) input_.pop_front();
-    std::string word;
-    wordEndedLine_ = false;
-    while (!input_.empty()) {
-        const int k = input_.front().key;
-        input_.pop_front();
-        if (space(k)) {
-            wordEndedLine_ = k == '\n';
-            break;
-        }
-        word += static_cast<char>(k);
-    }
+    const std::string word = words_.read([this] { return nextByte(); });
     if (recording) trace.push_back("word " + word);
     return word;
 }
@@ -97,16 +91,7 @@ void ScriptPlatform::media(std::string_view command) {
 }
 
 void ScriptPlatform::discardLine() {
-    // Through a script as through a pipe: up to and including the next line
-    // end, unless the last word's own end was the line end.
-    if (!wordEndedLine_) {
-        while (!input_.empty()) {
-            const int k = input_.front().key;
-            input_.pop_front();
-            if (k == '\n') break;
-        }
-    }
-    wordEndedLine_ = false;
+    words_.discardLine([this] { return nextByte(); });
     if (recording) trace.emplace_back("discard line");
 }
 

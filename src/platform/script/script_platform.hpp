@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/platform.hpp"
+#include "platform/words.hpp"
 
 class ScriptPlatform : public Platform {
 public:
@@ -33,6 +34,7 @@ public:
     std::int64_t clock = 0;              // the virtual clock, ms
     bool recording = true;               // false: keep nothing but the clock (long runs)
     std::int64_t calendar = 1700000042;  // calendar seconds
+    int width = 0;                       // the screen's columns: 0 a pipe
 
     // The collection kept between runs: what loadCollection hands back (a
     // save replaces it), every text saved, and how saving and setting aside
@@ -66,6 +68,7 @@ public:
     void sleepMicros(std::int64_t us) override { sleep(us > 0 ? (us + 999) / 1000 : 0); }
     std::int64_t calendarTime() override { return calendar; }
     void media(std::string_view command) override;
+    int columns() override { return width; }
     // Kept in `awaits`; the pause shows in the trace as "pause".
     void awaiting(const Awaiting& what) override;
     Kept loadCollection() override { return kept; }
@@ -77,6 +80,10 @@ private:
         int key;
         std::int64_t at;
     };
+    // The next input byte for a word, whenever it is due (words do not wait
+    // on the clock); throws InputClosed at the end.
+    int nextByte();
+
     std::deque<Pending> input_;
-    bool wordEndedLine_ = false;  // the last word read was ended by '\n'
+    PipeWords words_;  // words read as from a pipe: the keys are its bytes
 };

@@ -9,6 +9,7 @@
 #include "core/collection.hpp"
 #include "platform/ansi.hpp"
 #include "platform/media.hpp"
+#include "platform/typed_echo.hpp"
 #include "platform/words.hpp"
 
 // The page's side of each call is the object the page hands the module as
@@ -144,9 +145,6 @@ EM_JS(int, rh_collection_save, (const char* text, int size), {
     return 1;
 });
 
-// How many cells a character takes on screen: ASCII one, the rest two.
-int cellsOf(unsigned char lead) { return lead < 0x80 ? 1 : 2; }
-
 std::string takeAllocated(char* p) {
     if (p == nullptr) return {};
     std::string s(p);
@@ -190,14 +188,8 @@ void WebPlatform::readLine() {
             return;
         }
         if (key == 0x7f || key == 0x08) {
-            // Back over one whole character, as wide as it was drawn.
-            if (line.empty()) continue;
-            std::size_t start = line.size() - 1;
-            while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80) --start;
-            const int cells = cellsOf(static_cast<unsigned char>(line[start]));
-            line.erase(start);
-            const std::string rubout = cells == 2 ? "\b\b  \b\b" : "\b \b";
-            rh_echo(rubout.data(), static_cast<int>(rubout.size()));
+            const std::string rubout = eraseLastCharacter(line);
+            if (!rubout.empty()) rh_echo(rubout.data(), static_cast<int>(rubout.size()));
             continue;
         }
         if (key == KeyCode::Special || key < 0x20 || key == 0x7f) continue;

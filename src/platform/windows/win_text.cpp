@@ -1,6 +1,7 @@
 #include "platform/windows/win_text.hpp"
 
 #include "core/platform.hpp"
+#include "core/text.hpp"
 
 namespace {
 
@@ -53,10 +54,7 @@ std::size_t incompleteUtf8Tail(std::string_view text) {
         ++back;
     if (back == text.size()) return 0;
     const auto lead = static_cast<unsigned char>(text[text.size() - 1 - back]);
-    std::size_t want = 1;
-    if (lead >= 0xF0 && lead < 0xF8) want = 4;
-    else if (lead >= 0xE0) want = 3;
-    else if (lead >= 0xC0) want = 2;
+    const std::size_t want = utf8SeqLen(lead);
     return want > back + 1 ? back + 1 : 0;
 }
 

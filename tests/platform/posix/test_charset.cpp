@@ -36,6 +36,14 @@ std::vector<std::string> stringLiterals(const std::string& src) {
     return out;
 }
 
+// The typewriter's count of a text's GBK bytes.
+std::size_t gbkCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size(); i += utf8SeqLen(static_cast<unsigned char>(utf8[i])))
+        n += static_cast<std::size_t>(gbkBytes(static_cast<unsigned char>(utf8[i])));
+    return n;
+}
+
 }  // namespace
 
 TEST(Charset, EveryGameTextHasAGbkFormOfTheCountedWidth) {
@@ -49,7 +57,7 @@ TEST(Charset, EveryGameTextHasAGbkFormOfTheCountedWidth) {
         for (const std::string& lit : stringLiterals(ss.str())) {
             std::string gbk;
             EXPECT_TRUE(codec.toGbk(lit, gbk)) << entry.path() << ": " << lit;
-            EXPECT_EQ(gbk.size(), gbkWidth(lit)) << entry.path() << ": " << lit;
+            EXPECT_EQ(gbk.size(), gbkCount(lit)) << entry.path() << ": " << lit;
             std::string back;
             EXPECT_TRUE(codec.toUtf8(gbk, back));
             EXPECT_EQ(back, lit);
@@ -62,6 +70,18 @@ TEST(Charset, EveryGameTextHasAGbkFormOfTheCountedWidth) {
 TEST(Charset, KnowsTheGbkFamilyOfLocales) {
     for (const char* name : {"GBK", "gbk", "GB2312", "GB18030", "EUC-CN", "eucCN", "CP936"}) EXPECT_TRUE(isGbkCodeset(name)) << name;
     for (const char* name : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-1", "BIG5", ""}) EXPECT_FALSE(isGbkCodeset(name)) << name;
+    for (const char* name : {"BIG5", "big5", "BIG5-HKSCS", "Big5HKSCS", "CP950"}) EXPECT_TRUE(isBig5Codeset(name)) << name;
+    for (const char* name : {"GBK", "UTF-8", "BIG", ""}) EXPECT_FALSE(isBig5Codeset(name)) << name;
+}
+
+TEST(Charset, ABig5TerminalGetsTheTraditionalTextInBig5) {
+    GbkCodec big5("BIG5");
+    std::string out;
+    EXPECT_TRUE(big5.toGbk("殺人", out));
+    EXPECT_EQ(out, "\xB1\xFE\xA4\x48");
+    std::string back;
+    EXPECT_TRUE(big5.toUtf8(out, back));
+    EXPECT_EQ(back, "殺人");
 }
 
 TEST(Charset, ConvertsBothWaysAndMarksWhatGbkCannotHold) {

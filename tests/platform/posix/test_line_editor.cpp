@@ -66,6 +66,19 @@ TEST(LineEditor, EditsTheLineAndItsEcho) {
     }
 }
 
+TEST(LineEditor, BackspaceOverCharactersOfEveryLength) {
+    struct Case {
+        const char* typed;  // one character
+        const char* rubout;
+    };
+    for (const Case& c : {Case{"c", "\b \b"}, Case{"é", "\b \b"}, Case{"你", "\b\b  \b\b"},
+                          Case{"😀", "\b\b  \b\b"}}) {
+        const Edited e = edit({std::string("x") + c.typed + "\x7f\r"});
+        EXPECT_EQ(e.line, "x\n") << c.typed;
+        EXPECT_EQ(e.echo, std::string("x") + c.typed + c.rubout + "\n") << c.typed;
+    }
+}
+
 TEST(LineEditor, GbkCharactersAreErasedWholeEvenWhenTheirTrailLooksLikeAscii) {
     // 丂 is 0x81 0x40 in GBK: its trail byte is '@'.
     const Edited e = edit({"a\x81\x40\x7f\x7f" "b\r"}, true);

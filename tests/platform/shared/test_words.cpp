@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/platform.hpp"
+#include "platform/script/script_platform.hpp"
 #include "platform/words.hpp"
 
 namespace {
@@ -33,8 +34,30 @@ std::string throughPipe(std::string_view input, std::string_view ops) {
     return got;
 }
 
+// The same ops on the scripted platform, whose keys and words share one
+// stream as they do through a pipe.
+std::string throughScript(std::string_view input, std::string_view ops) {
+    ScriptPlatform p;
+    p.keys(input);
+    std::string got;
+    for (char op : ops) {
+        if (op == 'w') got += p.readWord() + "|";
+        if (op == 'd') p.discardLine();
+        if (op == 'k') {
+            try {
+                got += std::string(1, static_cast<char>(p.waitKeyMicros(-1))) + "|";
+            } catch (const InputClosed&) {
+                got += "<closed>|";
+            }
+        }
+    }
+    return got;
+}
+
 }  // namespace
 
+// The scripted platform reads words as a real pipe does: every case holds
+// for both.
 TEST(PipeWords, WordsDiscardedLinesAndTheEndOfInput) {
     struct Case {
         const char* what;
@@ -50,9 +73,12 @@ TEST(PipeWords, WordsDiscardedLinesAndTheEndOfInput) {
              {"the word's ending byte only", "ab  c", "wk", "ab| |"},
              {"the end of input ends a word", "ab", "wwk", "ab||<closed>|"},
              {"a discard at the end of input", "ab cd", "wdk", "ab|<closed>|"},
+             {"a key between the word and the discard", "abc\nxy\nz", "wkdk", "abc|x|y|"},
+             {"a discard after the input ended in a word", "ab", "wdk", "ab|<closed>|"},
              {"bytes of a Chinese word", "\xE4\xBD\xA0\xE5\xA5\xBD\n", "w", "\xE4\xBD\xA0\xE5\xA5\xBD|"},
          }) {
         EXPECT_EQ(throughPipe(c.input, c.ops), c.want) << c.what;
+        EXPECT_EQ(throughScript(c.input, c.ops), c.want) << "script: " << c.what;
     }
 }
 
@@ -61,14 +87,12 @@ TEST(TypedLines, AWordIsHandedOutOnlyOnceItHasEnded) {
     EXPECT_FALSE(typed.nextWord());
     typed.add("  ab c");
     EXPECT_EQ(typed.nextWord(), "ab");
-    EXPECT_FALSE(typed.wordEndedLine());
     EXPECT_FALSE(typed.nextWord());  // "c" may go on
     typed.add("d\r\n");
     EXPECT_EQ(typed.nextWord(), "cd");
     EXPECT_FALSE(typed.nextWord());
     typed.add("ef\n");
     EXPECT_EQ(typed.nextWord(), "ef");
-    EXPECT_TRUE(typed.wordEndedLine());
     typed.add("gh ij\n");
     EXPECT_EQ(typed.nextWord(), "gh");
     typed.discard();
