@@ -283,11 +283,11 @@ def cmd_typewriter(args):
               flush=True)
 
 
-def first_byte_time(binary, want=b"\xe6"):
+def first_byte_time(binary, want=b"\xe6", args=()):
     r, w = os.pipe()
     inr, inw = os.pipe()
     t0 = time.perf_counter()
-    pid = os.posix_spawn(binary, [binary], os.environ,
+    pid = os.posix_spawn(binary, [binary] + list(args), os.environ,
                          file_actions=[(os.POSIX_SPAWN_DUP2, inr, 0), (os.POSIX_SPAWN_DUP2, w, 1)])
     os.close(w)
     os.close(inr)
@@ -312,10 +312,17 @@ def cmd_startup(args):
     cwd = tempfile.mkdtemp()
     os.chdir(cwd)
     game, base = [], []
-    for _ in range(args.runs):  # interleaved, so both see the same machine
+    # The game in Traditional Chinese and in English as well: the catalog is
+    # read before the first line ("提" and "T" are the prompt's first bytes).
+    langs = {"zh-TW": ([], b"\xe6"), "en": ([], b"T")}
+    for _ in range(args.runs):  # interleaved, so all see the same machine
         game.append(first_byte_time(args.binary))
         base.append(first_byte_time(args.baseline))
+        for lang, (times, want) in langs.items():
+            times.append(first_byte_time(args.binary, want, ["--lang", lang]))
     print("startup: game, exec to the speed prompt's first byte: " + ms(game))
+    for lang, (times, _) in langs.items():
+        print("startup: the same with --lang %-5s                  " % lang + ms(times))
     print("startup: a program that only prints it:               " + ms(base))
     print("startup: difference of the medians: %.3f ms" % (1000 * (statistics.median(game) - statistics.median(base))))
 

@@ -9,9 +9,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cmake --preset web >/dev/null
-cmake --build build-web -j 2 --target site >/dev/null
+cmake --build --preset web -j 2 --target site >/dev/null
 lh=bench/lighthouse
 if ! cmp -s "$lh/package-lock.json" "$lh/node_modules/.installed-lock.json"; then
   (cd "$lh" && npm ci --no-audit --no-fund --loglevel=error >&2 && cp package-lock.json node_modules/.installed-lock.json)

@@ -5,8 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cmake --preset web >/dev/null
-cmake --build build-web -j 2 --target site >/dev/null
+cmake --build --preset web -j 2 --target site >/dev/null
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(chromium --version 2>/dev/null)"
 exec /usr/bin/python3 tests/e2e/webdrive.py --site build-web/site -- /usr/bin/python3 bench/web_bench.py "$@"

@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Benchmarks of the browser edition in headless Chromium (run by
 bench/run-web.sh, under tests/e2e/webdrive.py). Every time is taken by the
-page itself with performance.now(): when a key reached the page's queue and
-when each piece of text was handed to the terminal widget.
+page itself with performance.now(): when a key reached the page's queue, when
+each piece of text was handed to the page's screen, and the deadline of each
+timed wait as the game gave it.
 
   typewriter  the prologue at speeds 1, 5 and 9 against its nominal time
   duel        duels lost at attacks 1 to 6 (the ones before blocked at
               once): the killing line after its deadline, counted from the
-              letter's arrival and from the key that started the duel
+              deadline the game gave the page, from the letter's arrival
+              and from the key that started the duel
   startup     page load to the start prompt, the start click to the first
               character of the speed prompt
   size        the site folder's files, gzipped
@@ -27,16 +29,11 @@ import bench  # noqa: E402  the prologue's texts, the route to the duel
 import webdrive  # noqa: E402
 
 
-def page():
-    p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"])
-    p.start()
-    return p
+page = webdrive.started_page
 
 
-def typed(p, text, timeout=120):
-    before = p.js("rulehorror.keysIn()")
-    p.type(text)
-    p.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % (before + len(text.encode())), timeout)
+def typed(p, text):
+    p.typed(text, timeout=120)
 
 
 def typewriter():
@@ -72,6 +69,7 @@ def duel(lose_at):
         p.wait_for("rulehorror.transcript().includes('你被Angela一刀砍中。')", 90)
         w = p.js("rulehorror.writes(%d)" % n0)
         keys = p.js("rulehorror.moments().keys")
+        deadline = p.js("rulehorror.moments().deadlines.at(-1)")
     finally:
         p.close()
     text, at = w["text"], w["at"]
@@ -79,7 +77,7 @@ def duel(lose_at):
     letter = at[letters[-1]]
     kill = at[next(i for i in range(letters[-1], len(text)) if text[i] == "你")]
     start = keys[-lose_at]  # the key that ended the rules' pause
-    return kill - letter - 1500, kill - start - 1000 * (bench.TIMES[lose_at - 1] + 1.5)
+    return kill - deadline, kill - letter - 1500, kill - start - 1000 * (bench.TIMES[lose_at - 1] + 1.5)
 
 
 def tap(rounds=5):
@@ -111,7 +109,7 @@ def tap(rounds=5):
 
 def size():
     site = webdrive.DEFAULT_SITE
-    total = 0
+    total = sounds = catalogs = largest = 0
     for name in sorted(os.listdir(site)):
         path = os.path.join(site, name)
         files = [os.path.join(path, f) for f in sorted(os.listdir(path))] if os.path.isdir(path) else [path]
@@ -120,8 +118,18 @@ def size():
                 data = fh.read()
             z = len(gzip.compress(data, 9))
             total += z
+            if name == "sounds":
+                sounds += z
+            elif name == "locale":
+                catalogs += z
+                largest = max(largest, z)
             print("size: %-28s %8d bytes, %7d gzipped" % (os.path.relpath(f, site), len(data), z))
-    print("size: the site, gzipped: %d bytes (%.1f KB)" % (total, total / 1024), flush=True)
+    print("size: the site, gzipped: %d bytes (%.1f KB); without the sounds %.1f KB" % (
+        total, total / 1024, (total - sounds) / 1024))
+    # A first load fetches every file but the catalogs, and its language's one.
+    first = total - catalogs + largest
+    print("size: a first load, gzipped: %.1f KB (%.1f KB without the sounds), of which its catalog %.1f KB at most"
+          % (first / 1024, (first - sounds) / 1024, largest / 1024), flush=True)
 
 
 def startup(runs=5):
@@ -150,7 +158,8 @@ def main():
             typewriter()
         elif w == "duel":
             late = [duel(n) for n in range(1, 7)]
-            for k, what in ((0, "the letter + 1.5 s"), (1, "the duel's start + the attack's time + 1.5 s")):
+            for k, what in ((0, "the game's deadline"), (1, "the letter + 1.5 s"),
+                            (2, "the duel's start + the attack's time + 1.5 s")):
                 v = [x[k] for x in late]
                 print("duel: killing line after its deadline (%s): median %.2f ms, worst %.2f ms (%s)"
                       % (what, statistics.median(v), max(v), ", ".join("%.2f" % x for x in v)), flush=True)

@@ -15,20 +15,31 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Manual pages and change logs are installed compressed, as Debian wants them.
 find_program(RULEHORROR_GZIP gzip REQUIRED)
 set(man_gz ${CMAKE_CURRENT_BINARY_DIR}/rulehorror.6.gz)
+set(man_zh_gz ${CMAKE_CURRENT_BINARY_DIR}/zh_CN/rulehorror.6.gz)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/../data/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
 set(changelog_gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${man_gz}
   COMMAND ${RULEHORROR_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/data/rulehorror.6 > ${man_gz}
   DEPENDS ${CMAKE_SOURCE_DIR}/data/rulehorror.6 VERBATIM)
+add_custom_command(OUTPUT ${man_zh_gz}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/zh_CN
+  COMMAND ${RULEHORROR_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/data/rulehorror.zh_CN.6 > ${man_zh_gz}
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/rulehorror.zh_CN.6 VERBATIM)
 add_custom_command(OUTPUT ${changelog_gz}
   COMMAND ${RULEHORROR_GZIP} -9n -c ${CMAKE_CURRENT_BINARY_DIR}/changelog > ${changelog_gz}
   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog VERBATIM)
-add_custom_target(rulehorror_docs ALL DEPENDS ${man_gz} ${changelog_gz})
+add_custom_target(rulehorror_docs ALL DEPENDS ${man_gz} ${man_zh_gz} ${changelog_gz} rulehorror_catalogs)
 
 install(TARGETS rulehorror RUNTIME DESTINATION ${RULEHORROR_INSTALL_BINDIR})
 install(FILES assets/sounds/打字.mp3 assets/sounds/你被骗了.mp3
   DESTINATION ${CMAKE_INSTALL_DATADIR}/rulehorror/sounds)
 install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${man_zh_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man6)
+# The catalogs the program carries, also where translators' tools look.
+foreach(lang ${RULEHORROR_CATALOG_LANGS})
+  install(FILES ${CMAKE_BINARY_DIR}/locale/${lang}/LC_MESSAGES/rulehorror.mo
+    DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${lang}/LC_MESSAGES)
+endforeach()
 install(FILES data/rulehorror.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/rulehorror.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES README.md ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -57,6 +68,7 @@ some planted: a shopping mall whose floors keep a survival clock, staff who
 may or may not help, a maze with a step budget and a real-time duel, then a
 zoo with a ticket seller who does not like you.
 .
-The story is told in Chinese, typed out with a typing sound, and answered
-with single key presses. 23 endings, 8 achievements and a save code.")
+The story is told in Chinese (Simplified or Traditional) or in English,
+typed out with a typing sound, and answered with single key presses.
+23 endings, 8 achievements and a save code.")
 include(CPack)

@@ -1,37 +1,131 @@
-# The browser edition: the game compiled to WebAssembly, and the static site
-# folder that plays it (build-web/site/): the page, its scripts and style, the
-# terminal widget from web/node_modules (npm ci in web/), the two sounds, the
-# web app manifest with icons drawn from data/rulehorror.svg, and the service
-# worker that keeps the site for offline play.
+# The browser edition: the game compiled to WebAssembly as a script module,
+# and the static site folder that plays it (build-web/site/). Every file of
+# the site is named once, in web/site.txt: the copies made here, the early
+# fetches index.html asks for and the service worker's list all follow it.
 #
 # Blocking waits (a key, a key with a time-out, a sleep) suspend the game with
 # ASYNCIFY until the page's timer or key event wakes it.
 set(RULEHORROR_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set_target_properties(rulehorror PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RULEHORROR_SITE_DIR})
+# The C functions the page calls (language.js hands the game its catalog
+# through memory it allocates).
+set(RULEHORROR_WEB_EXPORTS _main _malloc)
+list(JOIN RULEHORROR_WEB_EXPORTS "," RULEHORROR_WEB_EXPORTS_LIST)
 target_link_options(rulehorror PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
-  -sMODULARIZE -sEXPORT_NAME=createRulehorror -sINVOKE_RUN=0
-  "-sEXPORTED_RUNTIME_METHODS=[callMain]"
+  -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createRulehorror -sINVOKE_RUN=0
+  "-sEXPORTED_RUNTIME_METHODS=[callMain]" "-sEXPORTED_FUNCTIONS=[${RULEHORROR_WEB_EXPORTS_LIST}]"
   -sENVIRONMENT=web -sFILESYSTEM=0)
 
-set(RULEHORROR_XTERM_DIR ${CMAKE_SOURCE_DIR}/web/node_modules/@xterm/xterm)
-if(NOT EXISTS ${RULEHORROR_XTERM_DIR}/lib/xterm.js)
-  message(FATAL_ERROR "The terminal widget is missing: run 'npm ci' in web/ (bash scripts/setup.sh does)")
-endif()
-set(RULEHORROR_SITE_FILES
-  ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_SOURCE_DIR}/web/style.css
-  ${CMAKE_SOURCE_DIR}/web/a11y.js ${CMAKE_SOURCE_DIR}/web/controls.js ${CMAKE_SOURCE_DIR}/web/manifest.json
-  ${CMAKE_SOURCE_DIR}/web/recording.js
-  ${RULEHORROR_XTERM_DIR}/lib/xterm.js ${RULEHORROR_XTERM_DIR}/css/xterm.css)
-file(GLOB RULEHORROR_SOUNDS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.mp3)
+# ------------------------------------------------------------ the file list
+set(RULEHORROR_SITE_LIST ${CMAKE_SOURCE_DIR}/web/site.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RULEHORROR_SITE_LIST})
+file(STRINGS ${RULEHORROR_SITE_LIST} site_lines ENCODING UTF-8)
+set(RULEHORROR_WEB_SOURCES)   # files copied from web/
+set(RULEHORROR_SITE_SOUNDS)   # files copied from assets/sounds/
+set(RULEHORROR_SW_FILES "'./'")
+set(RULEHORROR_PRELOADS "")
+set(RULEHORROR_JS_CATALOGS "")  # the languages whose catalog the site has
+foreach(line IN LISTS site_lines)
+  if(line MATCHES "^[ \t]*(#|$)")
+    continue()
+  endif()
+  if(NOT line MATCHES "^(file|module|fetch|lazy)[ \t]+([^ \t]+)[ \t]*$")
+    message(FATAL_ERROR "web/site.txt: not a line of the site's list: ${line}")
+  endif()
+  set(kind ${CMAKE_MATCH_1})
+  set(name ${CMAKE_MATCH_2})
+  if(name MATCHES "^sounds/(.*)")
+    list(APPEND RULEHORROR_SITE_SOUNDS ${CMAKE_SOURCE_DIR}/assets/sounds/${CMAKE_MATCH_1})
+  elseif(EXISTS ${CMAKE_SOURCE_DIR}/web/${name})
+    list(APPEND RULEHORROR_WEB_SOURCES ${CMAKE_SOURCE_DIR}/web/${name})
+  endif()
+  if(name MATCHES "^locale/([^/]+)\\.mo$")
+    string(APPEND RULEHORROR_JS_CATALOGS "'${CMAKE_MATCH_1}', ")
+  endif()
+  if(NOT kind STREQUAL "lazy")
+    string(APPEND RULEHORROR_SW_FILES ", '${name}'")
+  endif()
+  if(kind STREQUAL "module")
+    string(APPEND RULEHORROR_PRELOADS "<link rel=\"modulepreload\" href=\"${name}\">\n")
+  elseif(kind STREQUAL "fetch")
+    string(APPEND RULEHORROR_PRELOADS "<link rel=\"preload\" href=\"${name}\" as=\"fetch\" crossorigin>\n")
+  endif()
+endforeach()
+string(STRIP "${RULEHORROR_PRELOADS}" RULEHORROR_PRELOADS)
+string(REGEX REPLACE ", $" "" RULEHORROR_JS_CATALOGS "${RULEHORROR_JS_CATALOGS}")
+configure_file(${CMAKE_SOURCE_DIR}/web/index.html.in ${CMAKE_BINARY_DIR}/generated/index.html @ONLY)
 
-# The home-screen icons, drawn from the project's icon.
+# The service worker: its cache is named by the game's version and holds
+# every file of the site but the ones fetched only when wanted.
+set(RULEHORROR_VERSION ${PROJECT_VERSION})
+configure_file(${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_BINARY_DIR}/generated/sw.js @ONLY)
+
+# ------------------------------------------------------------ game.js
+# What both sides of the bridge must agree on, read from the game's own
+# headers: the kinds of wait (by name, in the order of Awaiting::Kind), the
+# sound files, the collection's sizes; and the catalogs the site has.
+set(platform_hpp ${CMAKE_SOURCE_DIR}/src/core/platform.hpp)
+set(console_hpp ${CMAKE_SOURCE_DIR}/src/core/console.hpp)
+set(collection_hpp ${CMAKE_SOURCE_DIR}/src/core/collection.hpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${platform_hpp} ${console_hpp} ${collection_hpp})
+file(READ ${platform_hpp} text)
+if(NOT text MATCHES "enum class Kind {([^}]*)}")
+  message(FATAL_ERROR "src/core/platform.hpp: no Awaiting::Kind for the page")
+endif()
+string(REGEX REPLACE "//[^\n]*" "" kinds "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z_0-9]*" kinds "${kinds}")
+set(RULEHORROR_JS_KINDS "")
+foreach(k IN LISTS kinds)
+  string(TOLOWER ${k} k)
+  string(APPEND RULEHORROR_JS_KINDS "'${k}', ")
+endforeach()
+string(REGEX REPLACE ", $" "" RULEHORROR_JS_KINDS "${RULEHORROR_JS_KINDS}")
+file(READ ${console_hpp} text)
+if(NOT text MATCHES "kTypingSound = \"([^\"]+)\"")
+  message(FATAL_ERROR "src/core/console.hpp: no typing sound for the page")
+endif()
+set(typing ${CMAKE_MATCH_1})
+if(NOT text MATCHES "kSwindleSound = \"([^\"]+)\"")
+  message(FATAL_ERROR "src/core/console.hpp: no swindle sound for the page")
+endif()
+set(swindle ${CMAKE_MATCH_1})
+file(READ ${collection_hpp} text)
+if(NOT text MATCHES "kEndings = ([0-9]+)" )
+  message(FATAL_ERROR "src/core/collection.hpp: no number of endings for the page")
+endif()
+set(endings ${CMAKE_MATCH_1})
+if(NOT text MATCHES "kAchievements = ([0-9]+)")
+  message(FATAL_ERROR "src/core/collection.hpp: no number of achievements for the page")
+endif()
+set(achievements ${CMAKE_MATCH_1})
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/game.js CONTENT
+"// Made by the build from the game's headers (cmake/web_site.cmake): what the
+// page and the game must agree on.
+
+// The kinds of wait, by name, in the game's order (Awaiting::Kind).
+export const WAIT_KINDS = [${RULEHORROR_JS_KINDS}];
+
+// The sound files the game plays.
+export const SOUNDS = { typing: '${typing}', swindle: '${swindle}' };
+
+// How many endings and achievements a collection holds.
+export const ENDINGS = ${endings};
+export const ACHIEVEMENTS = ${achievements};
+
+// The languages whose catalog is on the site (web/site.txt).
+export const CATALOGS = [${RULEHORROR_JS_CATALOGS}];
+")
+set(RULEHORROR_GENERATED ${CMAKE_BINARY_DIR}/generated/index.html ${CMAKE_BINARY_DIR}/generated/sw.js
+  ${CMAKE_BINARY_DIR}/generated/game.js)
+
+# ------------------------------------------------------------ the icons
 find_program(RULEHORROR_RSVG rsvg-convert)
 if(NOT RULEHORROR_RSVG)
   message(FATAL_ERROR "rsvg-convert draws the page's icons: install librsvg2-bin (bash scripts/setup.sh web)")
 endif()
 set(RULEHORROR_ICONS)
-foreach(size 180 192 512)
+foreach(size 192 512)
   set(icon ${RULEHORROR_SITE_DIR}/icon-${size}.png)
   add_custom_command(OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${RULEHORROR_SITE_DIR}
@@ -41,26 +135,14 @@ foreach(size 180 192 512)
   list(APPEND RULEHORROR_ICONS ${icon})
 endforeach()
 
-# The service worker: its cache is named by the game's version and holds
-# every file of the site.
-set(RULEHORROR_SW_FILES "'./', 'rulehorror.js', 'rulehorror.wasm', 'icon-180.png', 'icon-192.png', 'icon-512.png'")
-foreach(f ${RULEHORROR_SITE_FILES})
-  get_filename_component(name ${f} NAME)
-  string(APPEND RULEHORROR_SW_FILES ", '${name}'")
-endforeach()
-foreach(f ${RULEHORROR_SOUNDS})
-  get_filename_component(name ${f} NAME)
-  string(APPEND RULEHORROR_SW_FILES ", 'sounds/${name}'")
-endforeach()
-set(RULEHORROR_VERSION ${PROJECT_VERSION})
-configure_file(${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_BINARY_DIR}/sw.js @ONLY)
-
+# ------------------------------------------------------------ the site folder
+set(RULEHORROR_SITE_COPIES ${RULEHORROR_WEB_SOURCES} ${RULEHORROR_GENERATED})
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site.stamp
   COMMAND ${CMAKE_COMMAND} -E make_directory ${RULEHORROR_SITE_DIR}/sounds
-  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SITE_FILES} ${CMAKE_BINARY_DIR}/sw.js ${RULEHORROR_SITE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SOUNDS} ${RULEHORROR_SITE_DIR}/sounds
+  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SITE_COPIES} ${RULEHORROR_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SITE_SOUNDS} ${RULEHORROR_SITE_DIR}/sounds
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site.stamp
-  DEPENDS ${RULEHORROR_SITE_FILES} ${RULEHORROR_SOUNDS} ${CMAKE_BINARY_DIR}/sw.js
+  DEPENDS ${RULEHORROR_SITE_COPIES} ${RULEHORROR_SITE_SOUNDS}
   COMMENT "Assembling the site folder")
 add_custom_target(site ALL DEPENDS rulehorror ${CMAKE_BINARY_DIR}/site.stamp ${RULEHORROR_ICONS})
 
@@ -78,6 +160,5 @@ set_target_properties(rulehorror_web_selftest PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${RULEHORROR_SELFTEST_DIR} OUTPUT_NAME rulehorror)
 add_custom_command(TARGET rulehorror_web_selftest POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${RULEHORROR_SELFTEST_DIR}/sounds
-  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SITE_FILES} ${RULEHORROR_ICONS} ${CMAKE_BINARY_DIR}/sw.js
-    ${RULEHORROR_SELFTEST_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SOUNDS} ${RULEHORROR_SELFTEST_DIR}/sounds)
+  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SITE_COPIES} ${RULEHORROR_ICONS} ${RULEHORROR_SELFTEST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${RULEHORROR_SITE_SOUNDS} ${RULEHORROR_SELFTEST_DIR}/sounds)

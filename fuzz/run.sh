@@ -16,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(savecode_fuzz game_fuzz recording_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(savecode_fuzz game_fuzz recording_fuzz catalog_fuzz)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 export CXX=${CXX_FUZZ:-clang++}
 

@@ -6,10 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh" web
 cd "$root"
-# The optimising link runs Node with Debian's own acorn.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cmake --preset web >/dev/null
-cmake --build build-web -j 2 --target site >/dev/null
+cmake --build --preset web -j 2 --target site >/dev/null
 port=${PORT:-8000}
 bind=${BIND:-127.0.0.1}
 echo "Open http://127.0.0.1:$port/ in a browser. Ctrl-C stops the server."

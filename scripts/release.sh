@@ -67,8 +67,8 @@ release_web() {
   fi
   echo "==> browser edition"
   bash scripts/setup.sh web
-  NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
-  NODE_PATH=/usr/share/nodejs cmake --build build-web -j2 >/dev/null
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j2 >/dev/null
   tar_dir build-web/site "rulehorror-$version-web"
 }
 

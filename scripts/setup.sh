@@ -26,7 +26,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get install "${apt_opts[@]}" "${missing[@]}" >&2
 fi
 
-# The browser edition's terminal widget, from npm as web/package-lock.json
+# The browser edition's test tool (axe-core), from npm as web/package-lock.json
 # pins it; installed again only when the lock file changed.
 if [[ " ${groups[*]} " == *" web "* ]]; then
   web="$here/../web"

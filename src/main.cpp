@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
     edition.err = [](const std::string& text) { print(stderr, text); };
     edition.make = [](std::unique_ptr<MediaPlayer> media) -> std::unique_ptr<PlatformWithCollectionFile> {
         return std::make_unique<PosixTerminal>(std::move(media));
+    };
+    edition.systemLanguage = [] {
+        return languageFromEnvironment([](const char* name) { return std::getenv(name); });
     };
     return startEdition(argc, argv, edition);
 }

@@ -1,6 +1,7 @@
 // rulehorror for the Windows console.
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,24 @@ void print(DWORD which, const std::string& utf8) {
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
 }
 
+// The language of the environment where a shell sets one (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG, as MSYS and Cygwin shells do), else the user's
+// interface language.
+Language systemLanguage() {
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v != nullptr && *v != '\0') return languageFromEnvironment([](const char* name) { return std::getenv(name); });
+    }
+    const LANGID id = GetUserDefaultUILanguage();
+    if (PRIMARYLANGID(id) == LANG_ENGLISH) return Language::English;
+    if (PRIMARYLANGID(id) == LANG_CHINESE) {
+        const WORD sub = SUBLANGID(id);
+        if (sub == SUBLANG_CHINESE_TRADITIONAL || sub == SUBLANG_CHINESE_HONGKONG || sub == SUBLANG_CHINESE_MACAU)
+            return Language::Traditional;
+    }
+    return Language::Simplified;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,5 +54,6 @@ int main(int argc, char** argv) {
     edition.make = [](std::unique_ptr<MediaPlayer> media) -> std::unique_ptr<PlatformWithCollectionFile> {
         return std::make_unique<WindowsConsole>(std::move(media));
     };
+    edition.systemLanguage = systemLanguage;
     return startEdition(argc, argv, edition);
 }

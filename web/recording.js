@@ -1,94 +1,113 @@
 // The run's recording in the page: every line the game records is kept
-// here as it is written and can be downloaded at any time ("下载录像"); a
-// recording the player opens (the button, or dropped on the page) is
-// replayed, with or without delays ("快放").
+// here as it is written and can be downloaded at any time; a recording the
+// player opens (the button, or dropped on the page) is replayed, with or
+// without delays ("快放").
 //
-// page.js hands its object for the game (Module.rh) to attach(); the game
-// calls rh.recordLine for each line, reads rh.replay when it starts and
-// tells rh.notice a line about the replay (its end, or why it cannot be
-// played). A recording opened after the game has started is replayed by
-// loading the page again: it waits in sessionStorage meanwhile.
-(function () {
-  'use strict';
+// The game hands each line of the run's recording to line(), reads replay()
+// when it starts and tells notice() a line about the replay (its end, or why
+// it cannot be played). A recording opened after the game has started is
+// replayed by loading the page again: it waits in sessionStorage meanwhile.
 
-  const PENDING = 'rulehorror.replay';
-  const chunks = [];        // the lines of this run, as the game wrote them
-  const notices = [];
-  let replay = null;        // {bytes, name, fast}: what the game replays
-  let rh = null;
+const PENDING = 'rulehorror.replay';
 
-  function toBase64(bytes) {
-    let s = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(s);
+function toBase64(bytes) {
+  let s = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return btoa(s);
+}
+
+function fromBase64(text) {
+  const s = atob(text);
+  const bytes = new Uint8Array(s.length);
+  for (let i = 0; i < s.length; i++) bytes[i] = s.charCodeAt(i);
+  return bytes;
+}
+
+function concat(chunks) {
+  let n = 0;
+  for (const c of chunks) n += c.length;
+  const all = new Uint8Array(n);
+  let at = 0;
+  for (const c of chunks) {
+    all.set(c, at);
+    at += c.length;
+  }
+  return all;
+}
+
+// The language a recording was played in, from its header ("setting lang
+// en"), or null.
+export function recordedLanguage(bytes) {
+  const head = new TextDecoder('utf-8').decode(bytes.subarray(0, 4096));
+  const m = /^setting lang (\S+)$/m.exec(head);
+  return m ? m[1] : null;
+}
+
+// words: the page's words; started(): whether a game has started.
+export class Recording {
+  constructor(words, started) {
+    this.words = words;
+    this.started = started;
+    this.chunks = [];      // the lines of this run, as the game wrote them
+    this.notices = [];
+    this.pending = null;   // {bytes, name, fast}: what the game replays
+    try {
+      const kept = window.sessionStorage.getItem(PENDING);
+      if (kept) {
+        window.sessionStorage.removeItem(PENDING);
+        const r = JSON.parse(kept);
+        this.pending = { bytes: fromBase64(r.data), name: r.name, fast: !!r.fast };
+      }
+    } catch (e) { /* no session storage: nothing waits */ }
+    this.bar = this.makeBar();
   }
 
-  function fromBase64(text) {
-    const s = atob(text);
-    const bytes = new Uint8Array(s.length);
-    for (let i = 0; i < s.length; i++) bytes[i] = s.charCodeAt(i);
-    return bytes;
+  makeBar() {
+    const w = this.words;
+    const bar = document.createElement('div');
+    bar.id = 'recording';
+    const download = document.createElement('button');
+    download.type = 'button';
+    download.textContent = w.download;
+    download.title = w.downloadTitle;
+    const open = document.createElement('button');
+    open.type = 'button';
+    open.textContent = w.open;
+    open.title = w.openTitle;
+    this.picker = document.createElement('input');
+    this.picker.type = 'file';
+    this.picker.hidden = true;
+    const fastLabel = document.createElement('label');
+    this.fast = document.createElement('input');
+    this.fast.type = 'checkbox';
+    fastLabel.append(this.fast, ' ' + w.fast);
+    this.status = document.createElement('span');
+    this.status.className = 'recording-status';
+    this.status.setAttribute('role', 'status');
+    bar.append(download, open, fastLabel, this.status, this.picker);
+    if (this.pending) this.say(w.loaded(this.pending.name));
+
+    download.addEventListener('click', () => this.download());
+    open.addEventListener('click', () => this.picker.click());
+    this.picker.addEventListener('change', () => {
+      this.open(this.picker.files[0]);
+      this.picker.value = '';
+    });
+    // A file dropped anywhere on the page.
+    window.addEventListener('dragover', (ev) => ev.preventDefault());
+    window.addEventListener('drop', (ev) => {
+      ev.preventDefault();
+      if (ev.dataTransfer && ev.dataTransfer.files.length) this.open(ev.dataTransfer.files[0]);
+    });
+    return bar;
   }
 
-  // A recording waiting from before the page was loaded again.
-  try {
-    const kept = window.sessionStorage.getItem(PENDING);
-    if (kept) {
-      window.sessionStorage.removeItem(PENDING);
-      const r = JSON.parse(kept);
-      replay = { bytes: fromBase64(r.data), name: r.name, fast: !!r.fast };
-    }
-  } catch (e) { /* no session storage: nothing waits */ }
-
-  // ------------------------------------------------------------ the bar
-
-  const bar = document.createElement('div');
-  bar.id = 'recording';
-  const download = document.createElement('button');
-  download.type = 'button';
-  download.textContent = '下载录像';
-  download.title = 'Download the recording of this run';
-  const open = document.createElement('button');
-  open.type = 'button';
-  open.textContent = '回放录像…';
-  open.title = 'Replay a recording (or drop one on the page)';
-  const picker = document.createElement('input');
-  picker.type = 'file';
-  picker.hidden = true;
-  const fastLabel = document.createElement('label');
-  const fast = document.createElement('input');
-  fast.type = 'checkbox';
-  fastLabel.append(fast, ' 快放');
-  const status = document.createElement('span');
-  status.className = 'recording-status';
-  status.setAttribute('role', 'status');
-  bar.append(download, open, fastLabel, status, picker);
-  // Fingers need room: every control at least 44 px each way, wrapping on
-  // a narrow screen.
-  bar.style.cssText = 'display:flex;flex-wrap:wrap;align-items:center;gap:4px 8px;padding:4px 8px;' +
-    'font:13px/1.4 sans-serif;color:#888';
-  for (const el of [download, open, fastLabel]) {
-    el.style.minHeight = '44px';
-    el.style.minWidth = '44px';
-  }
-  fastLabel.style.display = 'inline-flex';
-  fastLabel.style.alignItems = 'center';
-
-  function say(text) {
-    status.textContent = text;
+  say(text) {
+    this.status.textContent = text;
   }
 
-  function place() {
-    const about = document.getElementById('about');
-    if (about && about.parentNode) about.parentNode.insertBefore(bar, about);
-    else document.body.appendChild(bar);
-    if (replay) say('已载入录像 ' + replay.name + '：按任意键或点击开始回放。');
-  }
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', place);
-  else place();
-
-  download.addEventListener('click', function () {
-    const blob = new Blob(chunks, { type: 'text/plain' });
+  download() {
+    const blob = new Blob(this.chunks, { type: 'text/plain' });
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
     a.download = 'rulehorror-last-run.txt';
@@ -96,27 +115,22 @@
     a.click();
     a.remove();
     setTimeout(function () { URL.revokeObjectURL(a.href); }, 10000);
-  });
-
-  function gameStarted() {
-    const s = window.rulehorror && window.rulehorror.state ? window.rulehorror.state() : 'loading';
-    return s !== 'loading' && s !== 'ready' && s !== 'failed';
   }
 
   // Replays a file: at once if the game has not started, else after
   // loading the page again.
-  function replayFile(file) {
+  open(file) {
+    const w = this.words;
     if (!file) return;
     if (file.size > 64 * 1024 * 1024) {
-      say('录像太大，不是本游戏录的。');
+      this.say(w.tooBig);
       return;
     }
-    file.arrayBuffer().then(function (buf) {
-      const next = { bytes: new Uint8Array(buf), name: file.name, fast: fast.checked };
-      if (!gameStarted()) {
-        replay = next;
-        if (rh) rh.replay = replay;
-        say('已载入录像 ' + file.name + '：按任意键或点击开始回放。');
+    file.arrayBuffer().then((buf) => {
+      const next = { bytes: new Uint8Array(buf), name: file.name, fast: this.fast.checked };
+      if (!this.started()) {
+        this.pending = next;
+        this.say(w.loaded(file.name));
         return;
       }
       try {
@@ -124,49 +138,27 @@
           fast: next.fast }));
         window.location.reload();
       } catch (e) {
-        say('录像无法交给页面：请重新载入页面后再打开它。');
+        this.say(w.notHanded);
       }
-    }, function () { say('无法读取这个文件。'); });
+    }, () => this.say(w.unreadable));
   }
 
-  open.addEventListener('click', function () { picker.click(); });
-  picker.addEventListener('change', function () {
-    replayFile(picker.files[0]);
-    picker.value = '';
-  });
-  // A file dropped anywhere on the page.
-  window.addEventListener('dragover', function (ev) { ev.preventDefault(); });
-  window.addEventListener('drop', function (ev) {
-    ev.preventDefault();
-    if (ev.dataTransfer && ev.dataTransfer.files.length) replayFile(ev.dataTransfer.files[0]);
-  });
-
-  window.rulehorrorRecording = {
-    // Called by page.js with the game's object before the game is loaded.
-    attach: function (gameSide) {
-      rh = gameSide;
-      rh.recordLine = function (bytes) { chunks.push(bytes); };
-      rh.replay = replay;
-      rh.notice = function (text) {
-        notices.push(text);
-        say(text.replace(/^rulehorror: /, '').trim());
-      };
-    },
-    // For the tests: the recording so far, as text, and the notices.
-    text: function () { return new TextDecoder('utf-8').decode(concat()); },
-    notices: function () { return notices.slice(); },
-    replaying: function () { return replay !== null; },
-  };
-
-  function concat() {
-    let n = 0;
-    for (const c of chunks) n += c.length;
-    const all = new Uint8Array(n);
-    let at = 0;
-    for (const c of chunks) {
-      all.set(c, at);
-      at += c.length;
-    }
-    return all;
+  // The game's side (bridge.js).
+  line(bytes) {
+    this.chunks.push(bytes);
   }
-})();
+
+  replay() {
+    return this.pending;
+  }
+
+  notice(text) {
+    this.notices.push(text);
+    this.say(text.replace(/^rulehorror: /, '').trim());
+  }
+
+  // The recording so far, as text.
+  text() {
+    return new TextDecoder('utf-8').decode(concat(this.chunks));
+  }
+}

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows edition: cross-built with mingw-w64 (warnings as errors), then
 # proven under wine in a fresh prefix of its own: the unit tests, every
-# walkthrough through pipes, the hostile input and output tests, the command
-# line and the collection, the game in wine's console inside tmux, one sound
-# test, and the zip.
+# walkthrough through pipes, the typical play in each language, the hostile
+# input and output tests, the command line and the collection, games started
+# together in one data folder, the game in wine's console inside tmux, one
+# sound test, and the zip.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-windows
@@ -51,6 +52,15 @@ echo "--- the typical play on a Chinese system (ANSI code page 936): GBK in and 
 LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 /usr/bin/python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" \
   --time-scale 3 --encoding gbk --only typical_play
 
+echo "--- the typical play in Traditional Chinese and in English (--lang), the keywords typed in each"
+for lang in zh-TW en; do
+  python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" --time-scale 3 --lang "$lang" \
+    --only typical_play
+done
+echo "--- the Traditional typical play on a Chinese system: GBK through pipes"
+LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 /usr/bin/python3 "$root/tests/e2e/walk_endings.py" "$exe" --run-with "$run_walk_game" \
+  --time-scale 3 --encoding gbk --lang zh-TW --only typical_play
+
 echo "--- hostile input and output"
 export SOURCE_DIR=$root
 RUN_WITH=wine bash "$root/tests/e2e/hostile_input.sh" "$exe"
@@ -60,6 +70,8 @@ echo "--- the command line, and the collection kept between runs"
 RUN_WITH=wine bash "$root/tests/e2e/command_line.sh" "$exe"
 RUN_WITH="$run_walk_game" bash "$root/tests/e2e/collection_keep.sh" "$exe"
 echo "ok   the command line and the collection"
+echo "--- the data folder: games started together, --record kept off the game's own files, the aside recorded"
+python3 "$root/tests/e2e/data_folder.py" "$exe" --run-with "$run_walk_game" --only at_once,record_refused,aside_recorded
 
 echo "--- the game in wine's console (tmux)"
 RUN_WITH=wine bash "$root/tests/e2e/tty_play.sh" "$exe"

@@ -2,24 +2,25 @@
 # The browser edition: builds the site folder (build-web/site) with emscripten
 # and plays it in Debian's headless Chromium: every walk of the walkthrough
 # suite through the page with real key events, what only a browser shows
-# (colours, cell widths, the sounds), the browser platform's own checks
+# (colours, every line whole in every font and width, the sounds), the browser platform's own checks
 # (the collection in localStorage, words, keys, waits), and the page on an
-# emulated phone: the walks to END 1 and the true ending by taps alone (in a
-# browser of their own, beside the keyboard walks), the layout, the screen
+# emulated phone: the walks to END 1, the true ending, the egg and END 13 by
+# taps and the phone's keyboard (in a browser of their own, beside the
+# keyboard walks), the layout, the screen
 # reader's view, axe-core, installing and offline play.
 #   WEB_WALK_JOBS  walks at a time (default 3)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-# The optimising link runs Node with Debian's own acorn.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+py=/usr/bin/python3  # Debian's, which has python3-websocket
+"$py" tests/e2e/web_bridge.py
 cmake --preset web >/dev/null
-cmake --build build-web -j 2 --target site rulehorror_web_selftest
+cmake --build --preset web -j 2 --target site rulehorror_web_selftest
 # The core's and the shared layer's unit tests, under node.
 bash scripts/web-unit-tests.sh
-py=/usr/bin/python3  # Debian's, which has python3-websocket
 served() { "$py" tests/e2e/webdrive.py --site "$@"; }
 served build-web/selftest -- "$py" tests/e2e/web_platform.py
+served build-web/site -- "$py" tests/e2e/web_text.py
 served build-web/site -- "$py" tests/e2e/web_page.py
 served build-web/site -- "$py" tests/e2e/web_phone.py
 # The phone walks tap as the game shows its buttons: slower than typed keys,
@@ -31,14 +32,14 @@ phone_log=$(mktemp)
 recordings=$(mktemp -d)
 trap 'rm -f "$phone_log"; rm -rf "$recordings"' EXIT
 served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_phone_runner.py \
-  --only end1 typical_play --jobs 2 --time-scale 2 >"$phone_log" 2>&1 &
+  --only end1 typical_play egg1 end13 --jobs 2 --time-scale 2 >"$phone_log" 2>&1 &
 phone_pid=$!
 status=0
 served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --jobs "${WEB_WALK_JOBS:-3}" \
   --record-dir "$recordings/web" || status=$?
 phone_status=0
 wait "$phone_pid" || phone_status=$?
-echo "Phone walks, by taps alone:"
+echo "Phone walks, by taps and the phone's keyboard:"
 cat "$phone_log"
 [ "$phone_status" -eq 0 ] || status=$phone_status
 [ "$status" -eq 0 ] || exit "$status"

@@ -3,8 +3,8 @@
 # temporary root and played from there as an installed game. From an
 # unrelated working directory it must find its sounds in the unpacked
 # /usr/share/rulehorror/sounds (SDL's disk driver records what it plays),
-# answer --help and --version, and its manual page and desktop entry must
-# pass their tools.
+# answer --help and --version, and its manual pages (English and Chinese),
+# catalogs and desktop entry must pass their tools.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
@@ -53,6 +53,17 @@ man -l "$tmp/root/usr/share/man/man6/rulehorror.6.gz" 2>/dev/null | grep -q 'rul
   fail "man -l does not render the page"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$tmp/root/usr/share/man/man6/rulehorror.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+
+# The Chinese manual page renders too (Chinese lines are long unbroken runs:
+# groff's line-breaking warnings are not asked for).
+LC_ALL=C.UTF-8 man -E UTF-8 -l "$tmp/root/usr/share/man/zh_CN/man6/rulehorror.6.gz" 2>/dev/null | grep -q '规则怪谈文字冒险游戏' ||
+  fail "man -l does not render the Chinese page"
+# The catalogs are installed where translators' tools look, and the
+# installed game speaks their languages.
+for lang in zh_TW en; do
+  msgunfmt "$tmp/root/usr/share/locale/$lang/LC_MESSAGES/rulehorror.mo" >/dev/null || fail "no $lang catalog in the package"
+done
+"$bin" --lang en --help | grep -q '^Usage: rulehorror' || fail "--lang en --help is not English"
 
 desktop-file-validate "$tmp/root/usr/share/applications/rulehorror.desktop" || fail "desktop-file-validate"
 echo "ok: the unpacked package plays with its sounds, its manual page and desktop entry are valid"

@@ -92,7 +92,7 @@ Scene Get_Thing2(Game& g) {
 Scene chos13(Game& g) {
     Console& c = g.con;
     c.start();
-    for (const char* step : {"...", "......", ".........", "寂静无声。"}) {
+    for (const char* step : {"...", "......", ".........", N_("寂静无声。")}) {
         c.CoutStr(step);
         c.inal();
     }

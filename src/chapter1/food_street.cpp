@@ -27,7 +27,7 @@ Scene chos5(Game& g) {
     Console& c = g.con;
     const int danger = g.st.danger;
     c.CoutStr("你愈发深入了这一楼。");
-    c.CoutStr(danger > 4 ? "你觉得前方愈发光明。" : "你觉得前方愈发黑暗。");
+    c.CoutStr(danger > 4 ? N_("你觉得前方愈发光明。") : N_("你觉得前方愈发黑暗。"));
     c.CoutStr("你决定：");
     c.CoutStr("A.继续向前");
     c.CoutStr("B.回去");

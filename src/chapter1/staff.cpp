@@ -21,13 +21,13 @@ struct Encounter {
 };
 
 const Encounter kEncounters[] = {
-    {60, "你遇到了一名蓝衣IOI工作人员。", "他向你询问：请问您需要帮助吗？", BlueStaff},
-    {70, "你遇到了一名蓝衣IOI委员会主席。", {}, BlueChairman},
-    {80, "你遇到了一名红衣IOI委员会会长。", {}, RedPresident},
-    {85, "你遇到了一名蓝衣IOI委员会会长。", {}, WrongColour},
-    {90, "你遇到了一名红衣IOI工作人员。", "他向你询问：请问您需要帮助吗？", WrongColour},
-    {95, "你遇到了一名红衣IOI委员会主席。", {}, WrongColour},
-    {99, "你遇到了？？？", {}, FigureB},
+    {60, N_("你遇到了一名蓝衣IOI工作人员。"), N_("他向你询问：请问您需要帮助吗？"), BlueStaff},
+    {70, N_("你遇到了一名蓝衣IOI委员会主席。"), {}, BlueChairman},
+    {80, N_("你遇到了一名红衣IOI委员会会长。"), {}, RedPresident},
+    {85, N_("你遇到了一名蓝衣IOI委员会会长。"), {}, WrongColour},
+    {90, N_("你遇到了一名红衣IOI工作人员。"), N_("他向你询问：请问您需要帮助吗？"), WrongColour},
+    {95, N_("你遇到了一名红衣IOI委员会主席。"), {}, WrongColour},
+    {99, N_("你遇到了？？？"), {}, FigureB},
 };
 
 // The red president talks the player out of the toy sword.
@@ -102,12 +102,12 @@ std::optional<Scene> ask(Game& g, int staffType) {
         c.CoutStr(line);
         keys += key;
     };
-    offer(s.thing[Ch1::FloorMemory] == -1, 'B', "B.这里的空间是有问题吗？");
-    offer(s.thing[Ch1::TimeChecks] == -1, 'C', "C.这里的时间是有问题吗？");
-    offer(s.danger > 2, 'D', "D.我感觉有些烦躁。");
-    offer(staffType == FigureB, 'E', "E.你是谁？");
-    offer(s.thing[Ch1::SwordCarried] == -1, 'F', "F.(拿出玩具剑砍向他)");
-    offer(s.thing[Ch1::GunCarried] == -1, 'G', "G.(拿出玩具枪给他一枪)");
+    offer(s.thing[Ch1::FloorMemory] == -1, 'B', N_("B.这里的空间是有问题吗？"));
+    offer(s.thing[Ch1::TimeChecks] == -1, 'C', N_("C.这里的时间是有问题吗？"));
+    offer(s.danger > 2, 'D', N_("D.我感觉有些烦躁。"));
+    offer(staffType == FigureB, 'E', N_("E.你是谁？"));
+    offer(s.thing[Ch1::SwordCarried] == -1, 'F', N_("F.(拿出玩具剑砍向他)"));
+    offer(s.thing[Ch1::GunCarried] == -1, 'G', N_("G.(拿出玩具枪给他一枪)"));
     c.end();
 
     switch (c.choice(keys)) {
@@ -134,9 +134,9 @@ std::optional<Scene> ask(Game& g, int staffType) {
             }
             break;
         case 'F':
-            return kill(g, "你拿着刀，将这的人杀了大半。");
+            return kill(g, N_("你拿着刀，将这的人杀了大半。"));
         case 'G':
-            return kill(g, "你拿着枪，将这的人杀了大半。");
+            return kill(g, N_("你拿着枪，将这的人杀了大半。"));
         default:
             break;
     }

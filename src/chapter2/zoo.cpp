@@ -13,15 +13,50 @@ struct Keyword {
     std::string_view reply;
 };
 
-// Tried in this order; a typed word must equal one of them exactly.
+// Tried in this order; a typed word must equal one of them exactly, or one
+// of its translations (see keywordTyped).
+// TRANSLATORS: the four keywords are what the player types; a translation
+// may give several forms separated by '/'.
 constexpr std::array<Keyword, 4> kKeywords{{
-    {"一定", "这也许......也是规则的一部分？"},
-    {"所有", "所有......人也算动物吧？"},
-    {"杀人", "万一......杀的不是人呢？毕竟......人也算动物，是吧？"},
-    {"没有", "动物园没有，假如......这里根本就不是动物园呢？"},
+    {N_("一定"), N_("这也许......也是规则的一部分？")},
+    {N_("所有"), N_("所有......人也算动物吧？")},
+    {N_("杀人"), N_("万一......杀的不是人呢？毕竟......人也算动物，是吧？")},
+    {N_("没有"), N_("动物园没有，假如......这里根本就不是动物园呢？")},
 }};
 
 constexpr int kAttempts = 5;
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Console::hl(static_cast<unsigned char>(a[i])) != Console::hl(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The Simplified keyword is taken in every language; a translated game also
+// takes each form its catalog gives, in either letter case, blanks around it
+// ignored.
+bool keywordTyped(std::string_view typed, std::string_view keyword) {
+    if (typed == keyword) return true;
+    const std::string_view forms = tr(keyword);
+    if (forms == keyword) return false;
+    const std::string_view word = trimmed(typed);
+    for (std::size_t at = 0; at <= forms.size();) {
+        std::size_t end = forms.find('/', at);
+        if (end == std::string_view::npos) end = forms.size();
+        const std::string_view form = trimmed(forms.substr(at, end - at));
+        if (!form.empty() && sameLetters(word, form)) return true;
+        at = end + 1;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -60,12 +95,12 @@ Scene cp2paper1(Game& g) {
     c.CoutStr("2.必要时刻，你可以牺牲任何动物。");
     c.CoutStr("3.不能杀人。");
     c.CoutStr("4.本动物园没有海洋馆。");
-    red("5.请保证你是人，无论外貌或是心里。");
+    red(N_("5.请保证你是人，无论外貌或是心里。"));
     c.CoutStr("6.狮子只有4头，如果您发现了5头，请请求工作人员帮助。");
     c.CoutStr("7.当你遇到无法解决的问题时，请向天空大声喊：“帮帮我，Dudu先生！”");
-    red("8.你只有1次机会。");
+    red(N_("8.你只有1次机会。"));
     c.CoutStr("9.本动物园不出售与动物有关的任何东西。");
-    red("10.终焉时......");
+    red(N_("10.终焉时......"));
     c.inal();
     c.CoutStr("你看完了规则。");
     c.CoutStr("不知何时，大门已经在你身后了。");
@@ -88,7 +123,7 @@ Scene check(Game& g) {
         // The typing sound plays on while the player types.
         const std::string word = c.word();
         for (const Keyword& k : kKeywords) {
-            if (word != k.word) continue;
+            if (!keywordTyped(word, k.word)) continue;
             c.CoutStr(k.reply);
             if (k.word == "一定") g.st.thing[Ch2::MaySmile] = 1;  // the booth will take a smile
             break;

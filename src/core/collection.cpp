@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/language.hpp"
+
 namespace {
 
 constexpr std::string_view kHeader = "rulehorror collection 1";
@@ -119,6 +121,14 @@ std::optional<Collection> Collection::parse(std::string_view text) {
     return c;
 }
 
+std::optional<std::string> Collection::merged(std::string_view a, std::string_view b) {
+    auto both = parse(a);
+    const auto other = parse(b);
+    if (!both || !other) return std::nullopt;
+    both->add(*other);
+    return both->text();
+}
+
 std::string Keeper::start() {
     started_ = true;
     const Platform::Kept k = p_.loadCollection();
@@ -136,9 +146,9 @@ std::string Keeper::start() {
     if (aside.empty()) {
         keeping_ = false;
         warned_ = true;
-        return "收集记录已损坏，也无法移开，这次游戏的收集不会被保存。";
+        return std::string(tr("收集记录已损坏，也无法移开，这次游戏的收集不会被保存。"));
     }
-    return "收集记录已损坏，已另存为" + aside + "，收集从空开始。";
+    return fillIn(tr("收集记录已损坏，已另存为{0}，收集从空开始。"), {aside});
 }
 
 std::string Keeper::keep() {
@@ -152,5 +162,5 @@ std::string Keeper::keep() {
     kept_ = now;
     if (p_.saveCollection(now.text()) || warned_) return "";
     warned_ = true;
-    return "收集记录无法保存，这次游戏的收集可能不会被保留。";
+    return std::string(tr("收集记录无法保存，这次游戏的收集可能不会被保留。"));
 }

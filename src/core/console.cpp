@@ -3,10 +3,24 @@
 #include <string>
 
 #include "core/collection.hpp"
+#include "core/language.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 
-void Console::CoutStr(std::string_view text) {
+void Console::CoutStr(std::string_view text) { typeLine(tr(text)); }
+
+void Console::typeLine(std::string_view shown) {
+    // English breaks between words to fit the terminal; Chinese lines are
+    // written as they are and the terminal breaks them.
+    std::string wrapped;
+    std::string_view text = shown;
+    if (activeLanguage() == Language::English) {
+        const int columns = p_.columns();
+        if (columns > 1) {
+            wrapped = wrapWords(shown, static_cast<std::size_t>(columns - 1));
+            text = wrapped;
+        }
+    }
     const std::int64_t perByte = 20 / st_.bs;
     std::int64_t deadline = p_.nowMicros();
     auto waitUntil = [&](std::int64_t addMs) {
@@ -40,7 +54,7 @@ void Console::end() { pauseTyping(); }
 void Console::keepGains() {
     if (keeper_ == nullptr) return;
     const std::string line = keeper_->keep();
-    if (!line.empty()) CoutStr(line);
+    if (!line.empty()) typeLine(line);
 }
 
 void Console::pause() {
@@ -49,7 +63,7 @@ void Console::pause() {
 }
 
 void Console::waitAnyKey() {
-    p_.write(kPausePrompt);
+    p_.write(tr(kPausePrompt));
     wait({Awaiting::Kind::AnyKey, {}, -1});
     p_.write("\n");
 }
@@ -93,7 +107,7 @@ void Console::Tip() {
     waitAnyKey();
 }
 
-void Console::out(std::string_view text) { p_.write(text); }
+void Console::out(std::string_view text) { p_.write(tr(text)); }
 
 void Console::out(std::int64_t number) { p_.write(std::to_string(number)); }
 

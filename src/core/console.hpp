@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/language.hpp"
 #include "core/platform.hpp"
 
 struct State;
@@ -40,7 +41,7 @@ inline constexpr std::string_view kTypingSound = "打字.mp3";
 inline constexpr std::string_view kSwindleSound = "你被骗了.mp3";
 
 // The press-any-key prompt of the pause.
-inline constexpr std::string_view kPausePrompt = "请按任意键继续. . .";
+inline constexpr std::string_view kPausePrompt = N_("请按任意键继续. . .");
 
 class Console {
 public:
@@ -48,9 +49,13 @@ public:
     // kept before the player can close the game (none: nothing is kept).
     Console(Platform& p, State& st, Keeper* keeper = nullptr) : p_(p), st_(st), keeper_(keeper) {}
 
-    // Types one line: each GBK byte then 20/bs ms, the newline then 200/bs ms.
-    // The delays run against absolute deadlines, so a line takes its nominal time.
+    // Types one line in the player's language: each GBK byte then 20/bs ms,
+    // the newline then 200/bs ms. The delays run against absolute deadlines,
+    // so a line takes its nominal time.
     void CoutStr(std::string_view text);
+    // Types a line already in the player's language (made of translated
+    // pieces), the same way.
+    void typeLine(std::string_view shown);
     // Resumes the typing sound, clears the screen.
     void start();
     // Pauses the typing sound.
@@ -64,7 +69,7 @@ public:
     // The output-speed prompt at the start of every prologue.
     void Tip();
 
-    // Plain output: at once, no typing delay.
+    // Plain output in the player's language: at once, no typing delay.
     void out(std::string_view text);
     void out(std::int64_t number);
 

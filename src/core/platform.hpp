@@ -63,6 +63,11 @@ public:
     // Writes the UTF-8 text so that it is on screen when the call returns.
     virtual void write(std::string_view utf8) = 0;
 
+    // How many columns a line of the screen holds, where lines are broken
+    // for it (a terminal); 0 where every line is written whole (a pipe, a
+    // page that breaks lines by itself).
+    virtual int columns() { return 0; }
+
     // Clears the screen and puts the cursor at the top left.
     virtual void clear() = 0;
 

@@ -20,8 +20,9 @@ struct RunOptions {
     // player who needs longer to read or reach the keys. Off: the duel as
     // it always was.
     bool moreTime = false;
-    // The language the game speaks: "" is Simplified Chinese, the game's own.
-    std::string language;
+    // The language the run is played in: "zh-TW" or "en"; "" is the
+    // Simplified Chinese the scenes are written in.
+    std::string language{};
 };
 using SceneFn = Scene (*)(Game&);
 

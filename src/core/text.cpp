@@ -17,3 +17,32 @@ std::size_t lastCharStart(std::string_view utf8) {
     while (start > 0 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) --start;
     return start;
 }
+
+std::string wrapWords(std::string_view text, std::size_t width) {
+    std::string out(text);
+    std::size_t cells = 0;  // of the current line, up to and including out[i]
+    std::size_t lastBlank = std::string::npos;
+    std::size_t cellsAtBlank = 0;  // of the current line up to that blank
+    for (std::size_t i = 0; i < out.size();) {
+        const auto b = static_cast<unsigned char>(out[i]);
+        if (out[i] == '\n') {
+            cells = 0;
+            lastBlank = std::string::npos;
+            ++i;
+            continue;
+        }
+        if (out[i] == ' ') {
+            lastBlank = i;
+            cellsAtBlank = cells + 1;
+        }
+        cells += static_cast<std::size_t>(cellWidth(b));
+        if (cells > width && lastBlank != std::string::npos && out[i] != ' ') {
+            // The words after the blank start the next line.
+            out[lastBlank] = '\n';
+            cells -= cellsAtBlank;
+            lastBlank = std::string::npos;
+        }
+        i += utf8SeqLen(b);
+    }
+    return out;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Length in bytes of the UTF-8 sequence that starts with lead byte b (1 for a
@@ -23,3 +24,8 @@ int gbkBytes(unsigned char lead);
 // Where the last character of the text begins (0 for an empty text): back
 // over its continuation bytes to its lead byte.
 std::size_t lastCharStart(std::string_view utf8);
+
+// The text with a line end in place of the blank before every word that
+// would go past `width` terminal cells; a word longer than the width stays
+// whole on a line of its own.
+std::string wrapWords(std::string_view text, std::size_t width);

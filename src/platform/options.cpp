@@ -1,5 +1,9 @@
 #include "platform/options.hpp"
 
+#include <optional>
+
+#include "core/language.hpp"
+
 #ifndef RULEHORROR_VERSION
 #error "the build passes the game's version as RULEHORROR_VERSION"
 #endif
@@ -12,14 +16,29 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             // The file name is the next argument.
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 cl.action = CommandLine::Misuse;
-                cl.error = "rulehorror: 选项 '" + std::string(arg) + "' 需要一个文件名\n";
+                cl.error = N_("rulehorror: 选项 '{0}' 需要一个文件名");
+                cl.errorArgument = arg;
                 return cl;
             }
             (arg == "--record" ? cl.options.record : cl.options.replay) = std::string(args[++i]);
             if (cl.options.record.empty() || cl.options.replay.empty()) continue;
             cl.action = CommandLine::Misuse;
-            cl.error = "rulehorror: 回放时不录像：'--record' 与 '--replay' 不能同用\n";
+            cl.error = N_("rulehorror: 回放时不录像：'--record' 与 '--replay' 不能同用");
             return cl;
+        }
+        if (arg == "--lang") {
+            const std::optional<Language> l =
+                i + 1 < args.size() ? parseLanguage(args[i + 1]) : std::optional<Language>{};
+            if (!l) {
+                cl.action = CommandLine::Misuse;
+                cl.error = N_("rulehorror: 不认识的语言 '{0}'（可用：zh-CN、zh-TW、en）");
+                cl.errorArgument = i + 1 < args.size() ? args[i + 1] : "";
+                cl.usageAfterError = false;
+                return cl;
+            }
+            cl.options.language = languageCode(*l);
+            ++i;
+            continue;
         }
         if (arg == "--fast") {
             cl.options.fast = true;
@@ -41,14 +60,15 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         } else {
             cl.action = CommandLine::Misuse;
             const bool option = arg.size() > 1 && arg[0] == '-';
-            cl.error = std::string("rulehorror: ") + (option ? "无法识别的选项" : "多余的参数") + " '" +
-                       std::string(arg) + "'\n";
+            cl.error = option ? N_("rulehorror: 无法识别的选项 '{0}'") : N_("rulehorror: 多余的参数 '{0}'");
+            cl.errorArgument = arg;
         }
         return cl;
     }
     if (cl.options.fast && cl.options.replay.empty()) {
         cl.action = CommandLine::Misuse;
-        cl.error = "rulehorror: 选项 '--fast' 只用于回放，须与 '--replay' 同用\n";
+        cl.error = N_("rulehorror: 选项 '--fast' 只用于回放，须与 '--replay' 同用");
+        cl.errorArgument = "--fast";
     }
     return cl;
 }
@@ -56,6 +76,9 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
 RunOptions runOptions(const Options& o) {
     RunOptions run;
     run.moreTime = o.moreTime;
+    // A recording names the language only when it is not Simplified Chinese.
+    const std::optional<Language> l = parseLanguage(o.language);
+    if (l && *l != Language::Simplified) run.language = languageCode(*l);
     return run;
 }
 
@@ -65,18 +88,25 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     return parseCommandLine(args);
 }
 
+std::string errorText(const CommandLine& cl) {
+    std::string line = fillIn(tr(cl.error), {cl.errorArgument}) + "\n";
+    return cl.usageAfterError ? line + usageText() : line;
+}
+
 std::string usageText() {
-    return "用法：rulehorror [选项]\n"
-           "规则怪谈文字冒险游戏：读懂规则，活下去。用单个按键作答。\n"
-           "\n"
-           "  --mute        静音游玩，不加载任何声音库\n"
-           "  --no-save     不读取也不保存收藏（每次都从头开始），也不留录像\n"
-           "  --more-time   决斗中每次格挡的时限延长为十倍\n"
-           "  --record 文件 把这一局的录像也写到该文件\n"
-           "  --replay 文件 回放录像中的一局（不读写收藏）\n"
-           "  --fast        回放时不停顿\n"
-           "  --help        显示本帮助并退出\n"
-           "  --version     显示版本并退出\n";
+    return std::string(tr("用法：rulehorror [选项]\n"
+                          "规则怪谈文字冒险游戏：读懂规则，活下去。用单个按键作答。\n"
+                          "\n"
+                          "  --mute        静音游玩，不加载任何声音库\n"
+                          "  --no-save     不读取也不保存收藏（每次都从头开始），也不留录像\n"
+                          "  --more-time   决斗中每次格挡的时限延长为十倍\n"
+                          "  --record 文件 把这一局的录像也写到该文件\n"
+                          "  --replay 文件 回放录像中的一局（不读写收藏）\n"
+                          "  --fast        回放时不停顿\n"
+                          "  --lang 语言   用这种语言游玩：zh-CN（简体中文）、zh-TW（繁体中文）、en（英文）；\n"
+                          "                不给时按系统的语言（LANGUAGE、LC_ALL、LC_MESSAGES、LANG）\n"
+                          "  --help        显示本帮助并退出\n"
+                          "  --version     显示版本并退出\n"));
 }
 
 std::string versionText() { return "rulehorror " RULEHORROR_VERSION "\n"; }

@@ -16,6 +16,7 @@ struct Options {
     std::string record;     // --record FILE: the run's recording written there as well
     std::string replay;     // --replay FILE: plays that recording instead of the player
     bool fast = false;      // --fast: the replay without any delay
+    std::string language;   // --lang NAME: "zh-CN", "zh-TW" or "en"; "" the system's
 };
 
 // What the entry point does after reading the command line.
@@ -27,8 +28,16 @@ struct CommandLine {
         Misuse,   // print `error` and usageText() on standard error, exit 2
     } action = Play;
     Options options;
-    std::string error;  // one line naming the argument that was not understood
+    // One line naming the argument that was not understood: a Simplified
+    // pattern whose {0} is the argument (errorText() gives it translated).
+    std::string error;
+    std::string errorArgument;
+    bool usageAfterError = true;  // the usage follows the line
 };
+
+// The line for a command line not understood, in the player's language, with
+// the usage after it where it helps.
+std::string errorText(const CommandLine& cl);
 
 // Reads the arguments after the program's name, left to right. --help and
 // --version act at once, as does the first argument not understood; options
@@ -41,7 +50,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv);
 // The settings of a run played as the options ask.
 RunOptions runOptions(const Options& o);
 
-// The short usage, in UTF-8, ending with a line end.
+// The short usage in the player's language, in UTF-8, ending with a line end.
 std::string usageText();
 
 // The name and the version, ending with a line end.

@@ -1,8 +1,10 @@
 #include "platform/session.hpp"
 
 #include <memory>
-#include <system_error>
 
+#include "platform/catalogs.hpp"
+#include "platform/data_folder.hpp"
+#include "platform/recording/files.hpp"
 #include "platform/recording/recorder.hpp"
 #include "platform/recording/replay_file.hpp"
 #include "platform/recording/replayer.hpp"
@@ -10,34 +12,10 @@
 
 namespace {
 
-std::FILE* openFile(const std::filesystem::path& path) {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"wb");
-#else
-    return std::fopen(path.c_str(), "wb");
-#endif
-}
-
-}  // namespace
-
-std::FILE* openRecordingFile(const std::filesystem::path& path) { return openFile(path); }
-
-std::FILE* openLastRun(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path last = folder / std::filesystem::path(std::string(kLastRun));
-    // Only a plain file is moved on: anything else in its place stays as it is.
-    if (std::filesystem::is_regular_file(last, ec))
-        std::filesystem::rename(last, folder / std::filesystem::path(std::string(kPreviousRun)), ec);
-    if (std::filesystem::exists(last, ec)) return nullptr;
-    return openFile(last);
-}
-
-namespace {
-
-// The game itself, to its end or the end of its input or its output; true
-// when it came to its own end (the player quit).
+// The game itself, in the run's language, to its end or the end of its input
+// or its output; true when it came to its own end (the player quit).
 bool play(Platform& p, const RunOptions& run) {
+    speak(run.language);
     auto game = std::make_unique<Game>(p, run);
     try {
         runScenes(*game, {gameMain});
@@ -51,9 +29,10 @@ bool play(Platform& p, const RunOptions& run) {
 }
 
 int refuse(std::string_view name, const recording::Bad& b, const Say& say) {
-    std::string line = "rulehorror: 录像 '" + std::string(name) + "'";
-    if (b.line > 0) line += " 第 " + std::to_string(b.line) + " 行";
-    say(line + "：" + b.what + "\n");
+    const std::string line = b.line > 0 ? fillIn(tr("rulehorror: 录像 '{0}' 第 {1} 行：{2}"),
+                                                 {name, std::to_string(b.line), b.what})
+                                        : fillIn(tr("rulehorror: 录像 '{0}'：{1}"), {name, b.what});
+    say(line + "\n");
     return 2;
 }
 
@@ -78,7 +57,7 @@ int replayRecording(Platform& edition, recording::Source source, bool fast, std:
             if (play(replayer, reader.header().settings)) replayer.finish();
         } catch (const recording::Replayer::Ended&) {
         }
-        say("rulehorror: 录像放完了（共 " + std::to_string(replayer.played()) + " 个回答）。\n");
+        say(fillIn(tr("rulehorror: 录像放完了（共 {0} 个回答）。"), {std::to_string(replayer.played())}) + "\n");
         return 0;
     } catch (const recording::Bad& b) {
         return refuse(name, b, say);
@@ -95,14 +74,14 @@ int playOrReplay(Platform& edition, const Options& o, const std::string& dataFol
             return refuse(name, b, say);
         }
     }
-    recording::FileSink sink;
-    if (!dataFolder.empty())
-        sink.add(openLastRun(std::filesystem::path(std::u8string(dataFolder.begin(), dataFolder.end()))));
-    if (!o.record.empty()) {
-        std::FILE* f = openRecordingFile(o.record);
-        if (f == nullptr) say("rulehorror: 无法写入录像 '" + recording::shownName(o.record) + "'，这一局不录像\n");
-        sink.add(f);
+    const std::string record = o.record.empty() ? "" : recording::shownName(o.record);  // UTF-8 on every edition
+    if (!record.empty() && recording::isGamesOwnFile(record, DataFolder::defaultFolder())) {
+        say(fillIn(tr("rulehorror: --record 不能写在游戏自己的文件上（收集记录、last-run、previous-run）：'{0}'"),
+                   {record}) +
+            "\n");
+        return kMisuseStatus;
     }
-    playRecorded(edition, sink.empty() ? nullptr : &sink, editionName, runOptions(o));
+    recording::RunFiles files(dataFolder, record, say);
+    playRecorded(edition, files.sink(), editionName, runOptions(o));
     return 0;
 }

@@ -21,17 +21,6 @@ class Sink;
 // beside the game.
 using Say = std::function<void(const std::string&)>;
 
-// The last run's recording, and the one before it, in the data folder.
-inline constexpr std::string_view kLastRun = "last-run";
-inline constexpr std::string_view kPreviousRun = "previous-run";
-
-// Opens a file to write a recording to ("wb"); nullptr if it cannot.
-std::FILE* openRecordingFile(const std::filesystem::path& path);
-
-// Moves folder/last-run to folder/previous-run (replacing that one) and opens
-// a new folder/last-run, creating the folder if need be; nullptr if it cannot.
-std::FILE* openLastRun(const std::filesystem::path& folder);
-
 // Plays the game with these settings on `edition`, recording it to `sink`
 // (none: not recorded).
 void playRecorded(Platform& edition, recording::Sink* sink, std::string_view editionName, const RunOptions& run);

@@ -1,10 +1,15 @@
 #include "platform/start.hpp"
 
+#include "platform/catalogs.hpp"
 #include "platform/options.hpp"
 #include "platform/session.hpp"
 
 int startEdition(int argc, const char* const* argv, const Edition& e) {
-    const CommandLine cl = parseCommandLine(argc, argv);
+    CommandLine cl = parseCommandLine(argc, argv);
+    // The player's --lang, else the system's; a replay plays in the language
+    // it was recorded in.
+    if (cl.options.language.empty()) cl.options.language = languageCode(e.systemLanguage());
+    speak(cl.options.language);
     switch (cl.action) {
     case CommandLine::Help:
         e.out(usageText());
@@ -13,7 +18,7 @@ int startEdition(int argc, const char* const* argv, const Edition& e) {
         e.out(versionText());
         return 0;
     case CommandLine::Misuse:
-        e.err(cl.error + usageText());
+        e.err(errorText(cl));
         return kMisuseStatus;
     case CommandLine::Play:
         break;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/language.hpp"
 #include "platform/collection_file.hpp"
 #include "platform/media.hpp"
 
@@ -17,6 +18,8 @@ struct Edition {
     // own texts go out there.
     std::function<void(const std::string&)> out;
     std::function<void(const std::string&)> err;
+    // The language the system asks for, where the player names none.
+    std::function<Language()> systemLanguage;
     // The edition's platform, playing sound with this player.
     std::function<std::unique_ptr<PlatformWithCollectionFile>(std::unique_ptr<MediaPlayer>)> make;
 };

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::string_view kThanks = "感谢您玩我的游戏！";
-constexpr std::string_view kInvitation = "如果对后面的章节有想法或者想投角色的，欢迎到example.com私信ketterby!";
+constexpr std::string_view kThanks = N_("感谢您玩我的游戏！");
+constexpr std::string_view kInvitation = N_("如果对后面的章节有想法或者想投角色的，欢迎到example.com私信ketterby!");
 
 struct ListEntry {
     int index;               // 0 for a heading line
@@ -20,40 +20,40 @@ struct ListEntry {
 };
 
 constexpr ListEntry kEndings[] = {
-    {0, "第一章结局：", false},
-    {0, "坏结局：", false},
-    {1, "END 1:不要破坏公物。", false},
-    {2, "END 2:是食物有问题吗？还是......没遵守规则呢？", false},
-    {3, "END 3:美好的死亡......吗？", false},
-    {4, "END 4:不要太相信自己的直觉", false},
-    {5, "END 5:认知滤网下，是什么呢？", false},
-    {6, "END 6:辟谷", false},
-    {7, "END 7:007加班", false},
-    {8, "END 8:不要作死", false},
-    {10, "END 10:密码错误", false},
-    {12, "END 12:真假难辨", false},
-    {14, "END 14:棋差一着", false},
-    {0, "好结局：", false},
-    {9, "END 9:生还之人", false},
-    {11, "END 11:杀神", false},
-    {13, "END 13:职业侦探", false},
-    {0, "真结局：", false},
-    {15, "END 15:斩断循环", true},
-    {0, "彩蛋结局：", false},
-    {19, "END -1:我是个SB！", true},
-    {0, "第二章结局：", false},
-    {0, "坏结局：", false},
-    {16, "END 16:礼貌也会过时", false},
-    {17, "END 17:礼貌至极。", false},
-    {18, "END 18:真·笑死我了", false},
-    {20, "END 19:哪里有路？", false},
-    {21, "END 20:你是人类吗？", false},
-    {22, "END 21:陌生人的东西你也敢要？", false},
-    {23, "END 22:别打断我！", false},
+    {0, N_("第一章结局："), false},
+    {0, N_("坏结局："), false},
+    {1, N_("END 1:不要破坏公物。"), false},
+    {2, N_("END 2:是食物有问题吗？还是......没遵守规则呢？"), false},
+    {3, N_("END 3:美好的死亡......吗？"), false},
+    {4, N_("END 4:不要太相信自己的直觉"), false},
+    {5, N_("END 5:认知滤网下，是什么呢？"), false},
+    {6, N_("END 6:辟谷"), false},
+    {7, N_("END 7:007加班"), false},
+    {8, N_("END 8:不要作死"), false},
+    {10, N_("END 10:密码错误"), false},
+    {12, N_("END 12:真假难辨"), false},
+    {14, N_("END 14:棋差一着"), false},
+    {0, N_("好结局："), false},
+    {9, N_("END 9:生还之人"), false},
+    {11, N_("END 11:杀神"), false},
+    {13, N_("END 13:职业侦探"), false},
+    {0, N_("真结局："), false},
+    {15, N_("END 15:斩断循环"), true},
+    {0, N_("彩蛋结局："), false},
+    {19, N_("END -1:我是个SB！"), true},
+    {0, N_("第二章结局："), false},
+    {0, N_("坏结局："), false},
+    {16, N_("END 16:礼貌也会过时"), false},
+    {17, N_("END 17:礼貌至极。"), false},
+    {18, N_("END 18:真·笑死我了"), false},
+    {20, N_("END 19:哪里有路？"), false},
+    {21, N_("END 20:你是人类吗？"), false},
+    {22, N_("END 21:陌生人的东西你也敢要？"), false},
+    {23, N_("END 22:别打断我！"), false},
 };
 
 constexpr std::string_view kAchievementNames[] = {
-    "天命之子", "我就是Dudu本人", "你被骗了", "数学大师", "国粹学家", "*国警察", "斩断循环之人", "职业外交官",
+    N_("天命之子"), N_("我就是Dudu本人"), N_("你被骗了"), N_("数学大师"), N_("国粹学家"), N_("*国警察"), N_("斩断循环之人"), N_("职业外交官"),
 };
 static_assert(std::size(kAchievementNames) == Collection::kAchievements);
 
@@ -64,16 +64,20 @@ void endingsList(Game& g) {
     for (const ListEntry& e : kEndings) {
         std::string line;
         if (e.index == 0) {
-            line = e.title;
+            line = tr(e.title);
         } else if (g.st.allend[e.index] == 1) {
             ++reached;
-            line.append(e.title).append("——结局已达成。");
+            line = fillIn(tr("{0}——结局已达成。"), {tr(e.title)});
         } else if (e.hidden) {
-            line.append(e.title.substr(0, e.title.find(':') + 1)).append("???——结局未达成。");
+            // The number stays, with the blanks after its colon; the name is hidden.
+            const std::string_view title = tr(e.title);
+            std::size_t cut = title.find(':') + 1;
+            while (cut < title.size() && title[cut] == ' ') ++cut;
+            line = fillIn(tr("{0}——结局未达成。"), {std::string(title.substr(0, cut)) + "???"});
         } else {
-            line.append(e.title).append("——结局未达成。");
+            line = fillIn(tr("{0}——结局未达成。"), {tr(e.title)});
         }
-        c.CoutStr(line);
+        c.typeLine(line);
     }
     if (reached == Collection::kEndings) {
         c.CoutStr("恭喜！当前全结局收集完成！");
@@ -91,11 +95,11 @@ void achievementsList(Game& g) {
         std::string line;
         if (g.st.cj[k] == 1) {
             ++done;
-            line.append(kAchievementNames[k - 1]).append("——成就已完成。");
+            line = fillIn(tr("{0}——成就已完成。"), {tr(kAchievementNames[k - 1])});
         } else {
-            line.append(k == 7 ? "???" : kAchievementNames[k - 1]).append("——成就未完成。");
+            line = fillIn(tr("{0}——成就未完成。"), {k == 7 ? "???" : tr(kAchievementNames[k - 1])});
         }
-        c.CoutStr(line);
+        c.typeLine(line);
     }
     if (done == Collection::kAchievements) {
         c.CoutStr("恭喜！当前全成就收集完成！");

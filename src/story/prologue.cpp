@@ -9,7 +9,7 @@ Scene gameMain(Game& g) {
     // the player has seen it: the speed prompt clears the screen.
     const std::string notice = g.keeper.start();
     if (!notice.empty()) {
-        g.con.CoutStr(notice);
+        g.con.typeLine(notice);
         g.con.pause();
     }
     return {chapter0};

@@ -2,7 +2,7 @@
 360 x 740 screen at scale 3, touch), taps on the page's buttons, words through
 an input method's composition, and the checks every phone screen must pass:
 nothing wider than the screen, every button at least 44 x 44 CSS px, the
-focus on the buttons and never on the terminal's text box, the spoken log
+focus on the buttons and never in the key field (no soft keyboard), the spoken log
 holding the last finished line, and axe-core finding nothing.
 
 Used by web_phone_runner.py (the walks by taps) and web_phone.py (the
@@ -34,10 +34,17 @@ SCREEN_PROBLEMS = r"""(() => {
     if (r.width < 44 || r.height < 44) problems.push((el.textContent || el.id || el.tagName).trim() + ' is ' + r.width.toFixed(1) + ' x ' + r.height.toFixed(1));
     if (r.right > window.innerWidth + 0.5 || r.left < -0.5) problems.push((el.textContent || el.tagName).trim() + ' sticks out');
   }
-  const size = rulehorror.term.options.fontSize;
+  const story = document.getElementById('screen');
+  const size = parseFloat(getComputedStyle(story).fontSize);
   if (size < 14) problems.push('the story is typed at ' + size + ' px');
-  const screen = document.querySelector('.xterm-screen');
-  if (screen && screen.getBoundingClientRect().right > window.innerWidth + 0.5) problems.push('the terminal is cut off on the right');
+  if (story.scrollWidth > story.clientWidth) problems.push('the story scrolls sideways');
+  const range = document.createRange();
+  for (const l of story.querySelectorAll('.l')) {
+    range.selectNodeContents(l);
+    for (const r of range.getClientRects()) {
+      if (r.right > window.innerWidth + 0.5) problems.push(JSON.stringify(l.textContent.slice(0, 16)) + ' is cut at the right');
+    }
+  }
   return problems;
 })()"""
 
@@ -94,7 +101,7 @@ class Phone(webdrive.Page):
     def start(self, timeout=60):
         """Taps the story at the start prompt: the game starts."""
         self.ready(timeout)
-        self.tap("#terminal")
+        self.tap("#screen")
         self.wait_for("rulehorror.state() === 'running' || rulehorror.state() === 'ended'", timeout)
 
     def controls(self):
@@ -117,6 +124,13 @@ class Phone(webdrive.Page):
     def tap_key(self, key):
         self.tap('#controls button[data-key="%s"]' % key)
 
+    def keyboard_key(self, key):
+        """Presses a key no button offers: a tap on the small keyboard
+        button, then the key as the phone's soft keyboard hands it over."""
+        self.tap("#controls .rh-keyboard")
+        self.wait_for("document.activeElement.id === 'keys'", 10)
+        self.call("Input.insertText", text=key)
+
     def type_word(self, text):
         """Types a line into the word field as a phone's input method does:
         a tap on the field, the Chinese composed then committed, ASCII as
@@ -135,8 +149,8 @@ class Phone(webdrive.Page):
             with open(AXE, encoding="utf-8") as f:
                 self.call("Runtime.evaluate", expression=f.read())
         # The layout settles first: the controls' room changes at a new
-        # screen, and the terminal draws its rows again a frame later; a row
-        # replaced while axe looks at it would be judged detached.
+        # screen; a node replaced while axe looks at it would be judged
+        # detached.
         self.js("new Promise(r => { let n = 4; const f = () => (--n ? requestAnimationFrame(f) : r()); f(); })")
         found = self.js("axe.run(document, {resultTypes: ['violations']}).then(r => r.violations.map(v =>"
                         " v.id + ': ' + v.help + ' (' + v.nodes.map(n => n.target.join(' ')).join(', ') + ')'))")
@@ -151,7 +165,7 @@ class Phone(webdrive.Page):
         """What is wrong at a wait: the screen, the focus, the spoken log."""
         problems = self.screen_problems(where)
         focus = self.js("(() => { const a = document.activeElement; return a ? (a.closest('#controls') ? 'controls'"
-                        " : a.classList.contains('xterm-helper-textarea') ? 'terminal' : a.tagName) : null; })()")
+                        " : a.id === 'keys' ? 'the key field' : a.tagName) : null; })()")
         if focus != "controls":
             problems.append("%s: the focus is on %s, not on the buttons" % (where, focus))
         if controls["kind"] != "word" and not controls["buttons"]:

@@ -35,11 +35,17 @@ Usage: walk_endings.py BINARY [--jobs N] [--only NAME...] [--show NAME]
                                                       what it showed kept as DIR/NAME.out)
                         [--replay-dir DIR]           (no walks: each DIR/NAME.rec replayed with
                                                       --fast, which must show DIR/NAME.out exactly)
+                        [--lang zh-TW|en]            (the game in that language: the expected lines
+                                                      go through its catalog, po/<lang>.po, the
+                                                      chapter 2 walks type its keywords; English
+                                                      output must hold no Chinese, Traditional
+                                                      nothing OpenCC would still convert)
        walk_endings.py --draws SEED COUNT   (the draws after loading SEED)
 """
 
 import argparse
 import concurrent.futures
+import gettext
 import os
 import re
 import shlex
@@ -77,6 +83,53 @@ def save_code(seed, allend=(), maxchapter=0):
     flags = [1 if k in allend else 0 for k in range(1, 20)]
     word = "".join(chr(rng.draw() + f) for f in flags) + chr(rng.draw() + maxchapter)
     return "%d %s" % (seed, word), rng
+
+
+# ---------------------------------------------------------------- languages
+
+# The catalog of the language the walks play in (--lang); none: Simplified.
+CATALOG = {}
+KEYWORDS = ("一定", "所有", "杀人", "没有")
+
+
+def load_catalog(lang):
+    """The msgid -> msgstr table of po/<lang>.po, compiled by msgfmt."""
+    po = os.path.join(HERE, "..", "..", "po", lang.replace("-", "_") + ".po")
+    with tempfile.TemporaryDirectory() as tmp:
+        mo = os.path.join(tmp, "walk.mo")
+        subprocess.run(["msgfmt", "-o", mo, po], check=True)
+        with open(mo, "rb") as f:
+            return {k: v for k, v in gettext.GNUTranslations(f)._catalog.items() if k}
+
+
+def T(text):
+    """A line of the game as the player reads it in the walks' language."""
+    return CATALOG.get(text, text)
+
+
+def F(pattern, *args):
+    """A line put together from a translated pattern and its pieces."""
+    out = T(pattern)
+    for k, a in enumerate(args):
+        out = out.replace("{%d}" % k, a)
+    return out
+
+
+def T_needle(text):
+    """An extra line of the table translated: the letters typed on its line
+    (a choice's echo) and a number at its end stay as they are; the start of
+    a line stands for the whole line."""
+    if not CATALOG or text in CATALOG:
+        return T(text)
+    m = re.match(r"^([A-Z]*)(.*?)(\d*)$", text)
+    head, body, tail = m.groups()
+    if body in CATALOG:
+        return head + CATALOG[body] + tail
+    # The start of a longer line: that whole line.
+    longer = sorted((k for k in CATALOG if k.startswith(body)), key=len)
+    if longer and not tail:
+        return head + CATALOG[longer[0]]
+    raise ValueError("the walks' line %r is not a line of the catalog" % text)
 
 
 # ---------------------------------------------------------------- game texts
@@ -153,13 +206,14 @@ def endings_list(reached):
     lines = []
     for index, title in ENDINGS_LIST:
         if index == 0:
-            lines.append(title)
+            lines.append(T(title))
         elif index in reached:
-            lines.append(title + "——结局已达成。")
+            lines.append(F("{0}——结局已达成。", T(title)))
         elif index in HIDDEN:
-            lines.append(title.split(":")[0] + ":???——结局未达成。")
+            number = re.match(r"[^:]*:\s*", T(title)).group(0)
+            lines.append(F("{0}——结局未达成。", number + "???"))
         else:
-            lines.append(title + "——结局未达成。")
+            lines.append(F("{0}——结局未达成。", T(title)))
     return lines
 
 
@@ -167,9 +221,9 @@ def achievements_list(done):
     lines = []
     for k, name in enumerate(ACHIEVEMENTS, 1):
         if k in done:
-            lines.append(name + "——成就已完成。")
+            lines.append(F("{0}——成就已完成。", T(name)))
         else:
-            lines.append(("???" if k == 7 else name) + "——成就未完成。")
+            lines.append(F("{0}——成就未完成。", "???" if k == 7 else T(name)))
     return lines
 
 
@@ -240,8 +294,12 @@ class Walk:
         self.lines = [l.strip() for l in lines.split("|") if l.strip() and l.strip() != "-"]
         self.timeout = int(timeout)
 
+    def typed(self):
+        """The walk's keys, the chapter 2 keywords in the walks' language."""
+        return re.sub("(%s)(?=\n)" % "|".join(KEYWORDS), lambda m: T(m.group(1)).split("/")[0], expand(self.keys))
+
     def input_bytes(self, encoding="utf-8"):
-        return (start_keys(self.start) + expand(self.keys) + RESTART_TO_LISTS).encode(encoding)
+        return (start_keys(self.start) + self.typed() + RESTART_TO_LISTS).encode(encoding)
 
 
 def load_table(path):
@@ -281,7 +339,7 @@ def reached_and_done(walk):
 def check_lists(out, reached, done):
     """The last endings list and achievements list show exactly these."""
     problems = []
-    tail_start = out.rfind("第一章结局：\n")
+    tail_start = out.rfind(T("第一章结局：") + "\n")
     if tail_start < 0:
         return ["the endings list was never shown"]
     tail = out[tail_start:]
@@ -289,7 +347,9 @@ def check_lists(out, reached, done):
     for n, want in enumerate(endings_list(reached)):
         if n >= len(got) or got[n] != want:
             problems.append("endings list, line %d: want %r, got %r" % (n + 1, want, got[n] if n < len(got) else None))
-    ach = tail.find(ACHIEVEMENTS[0] + "——")
+    # The first achievement's name and what both its forms go on with.
+    joint = os.path.commonprefix([F("{0}——成就已完成。", ""), F("{0}——成就未完成。", "")])
+    ach = tail.find(T(ACHIEVEMENTS[0]) + joint)
     got = tail[ach:].split("\n") if ach >= 0 else []
     for n, want in enumerate(achievements_list(done)):
         if n >= len(got) or got[n] != want:
@@ -318,27 +378,36 @@ def check(walk, rc, out, err):
     # title and options.
     needles = []
     for scene in walk.endings:
-        needles += [l + "\n" for l in ENDING_LINES[scene]]
-        opts = "A.重新开始。\nB.退出游戏。\n"
+        needles += [T(l) + "\n" for l in ENDING_LINES[scene]]
+        opts = T("A.重新开始。") + "\n" + T("B.退出游戏。") + "\n"
         if scene in OFFERS_NEXT:
-            opts += "C.下一章。\n"
+            opts += T("C.下一章。") + "\n"
         needles.append(opts)
     missing = in_order(out, needles)
     if missing is not None:
         problems.append("missing, or out of order: %r" % missing)
     for scene in walk.endings:
         if scene not in OFFERS_NEXT:
-            for m in re.finditer(re.escape(ENDING_LINES[scene][-1] + "\n") + "A.重新开始。\nB.退出游戏。\n", out):
-                if out.startswith("C.下一章。", m.end()):
+            closing = T(ENDING_LINES[scene][-1]) + "\n" + T("A.重新开始。") + "\n" + T("B.退出游戏。") + "\n"
+            for m in re.finditer(re.escape(closing), out):
+                if out.startswith(T("C.下一章。"), m.end()):
                     problems.append("%s offers the next chapter" % scene)
-    missing = in_order(out, walk.lines)
+    missing = in_order(out, [T_needle(l) for l in walk.lines])
     if missing is not None:
         problems.append("missing, or out of order: %r" % missing)
     # The lists after the restart show exactly what this walk reached.
     reached, done = reached_and_done(walk)
     problems += check_lists(out, reached, done)
-    if out.count("——结局已达成。") != len(reached):
-        problems.append("%d endings listed as reached, want %d" % (out.count("——结局已达成。"), len(reached)))
+    reached_mark = F("{0}——结局已达成。", "")
+    if out.count(reached_mark) != len(reached):
+        problems.append("%d endings listed as reached, want %d" % (out.count(reached_mark), len(reached)))
+    if CATALOG and CATALOG.get("你死了。", "").isascii():
+        # English: nothing Chinese but what the walk typed.
+        typed = set(walk.typed())
+        chinese = [ch for ch in out if re.match(r"[\u3000-\u303f\u4e00-\u9fff\uff00-\uffef]", ch) and ch not in typed]
+        if chinese:
+            at = out.find(chinese[0])
+            problems.append("Chinese in the English game: %r" % out[max(0, at - 60):at + 60])
     return problems
 
 
@@ -392,7 +461,8 @@ def replay_walk(command, walk, workdir, scale, replay_dir):
     problems = []
     if rc != 0:
         problems.append("replay: exit code %s, want 0" % rc)
-    other = [l for l in err.splitlines() if END_OF_RECORDING not in l]
+    end_of_recording = F("rulehorror: 录像放完了（共 {0} 个回答）。", "\0").split("\0")[0] if CATALOG else END_OF_RECORDING
+    other = [l for l in err.splitlines() if end_of_recording not in l]
     if other:
         problems.append("replay: standard error: " + "\n".join(other)[-3000:])
     if out != want:
@@ -423,7 +493,10 @@ def main():
                     help="multiplies every walk's time limit (for a slower way of running the binary)")
     ap.add_argument("--record-dir", help="record each walk there (NAME.rec) beside what it showed (NAME.out)")
     ap.add_argument("--replay-dir", help="replay each walk's recording from there instead of walking")
+    ap.add_argument("--lang", help="the language the game plays in (zh-TW, en); the lines expected translated")
     args = ap.parse_args()
+    if args.lang:
+        CATALOG.update(load_catalog(args.lang))
 
     if args.draws:
         _, rng = save_code(args.draws[0])
@@ -441,9 +514,13 @@ def main():
         print("no walk selected")
         return 1
     command = shlex.split(args.run_with) + [os.path.abspath(args.binary)]
+    # A replay plays in the language its recording keeps: it is given none.
+    if args.lang and not args.replay_dir:
+        command += ["--lang", args.lang]
     # The longest walks (the duel runs on the real clock) go first.
     walks.sort(key=lambda w: -w.timeout)
     failed = 0
+    shown = []  # what each walk showed
     began = time.monotonic()
     with tempfile.TemporaryDirectory() as workdir, \
             concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
@@ -463,6 +540,7 @@ def main():
                 failed += bool(problems)
                 continue
             out, err, rc, elapsed, again = fut.result()
+            shown.append(out)
             if args.show:
                 sys.stdout.write(out.replace("\f", "\n<clear>\n"))
                 sys.stdout.write("\n[exit %s, %.1f s]\n%s" % (rc, elapsed, err))
@@ -472,6 +550,17 @@ def main():
             for p in problems:
                 print("     " + p.replace("\n", "\n     "))
             failed += bool(problems)
+    if args.lang == "zh-TW" and shown:
+        # Every line the Traditional game showed has nothing left for OpenCC
+        # to convert (but the words the catalog keeps on purpose).
+        sys.path.insert(0, os.path.join(HERE, "lib"))
+        import opencc_left
+        left = opencc_left.left_over("\n".join(shown).replace("\f", "\n").split("\n"))
+        for a, b in left[:20]:
+            print("FAIL OpenCC still converts: %s\n                       -> %s" % (a, b))
+        failed += bool(left)
+        if not left:
+            print("ok   the Traditional transcripts: nothing left for OpenCC to convert")
     total = len(walks)
     print("walks: %.1f s in all" % (time.monotonic() - began))
     print("%d passed, %d failed" % (total - failed, failed))

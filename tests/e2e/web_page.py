@@ -1,10 +1,8 @@
 #!/usr/bin/python3
-"""What only the browser edition shows, checked in headless Chromium on the
-page itself (run under webdrive.py, which names the browser and the page):
+"""What only the browser edition does, checked in headless Chromium on the
+page itself (run under webdrive.py, which names the browser and the page;
+the story's text on the screen is web_text.py's):
 
-  colours   the rules note's red lines are drawn red (palette colour 1), the
-            others in the default colour
-  width     a Chinese character takes two cells
   typing    the typing loop sounds while the speed prompt is typed, is paused
             (silent, its position still) while the game waits, stays paused
             through "设置完成。", and sounds again on the next screen
@@ -13,7 +11,12 @@ page itself (run under webdrive.py, which names the browser and the page):
             loop and stopped by close
   swindle   the swindled walk: the swindle sounds once in the whole game
   words     a save code typed with mistakes taken back by Backspace (a
-            Chinese character among them) loads
+            Chinese character among them) loads, the screen showing the
+            line as it was meant; a saved game's code gets a copy button
+  keys      the keys a desktop player presses: Esc and the special keys
+            reach the game as keys no scene takes
+  language  the page's language from the address, the remembered setting
+            or the browser's; the catalog fetched and handed to the game
   silent    without the sound files, or without Web Audio, the game plays
             on and the page shows no error
 """
@@ -30,67 +33,11 @@ import webdrive  # noqa: E402
 LOUD = 0.01    # the quietest peak that counts as sound
 QUIET = 0.001  # the loudest that counts as silence
 
-
-def page(**options):
-    p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"], **options)
-    p.start()
-    return p
+page = webdrive.started_page
 
 
 def typed(p, text, timeout=60):
-    """Types text and waits until the game waits for a key that is not coming."""
-    before = p.js("rulehorror.keysIn()")
-    p.type(text)
-    p.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % (before + len(text.encode())), timeout)
-
-
-# The rows of the terminal's buffer: text and the set of foreground colours
-# of the cells that show something ('default' or a palette number).
-ROWS = """(() => {
-  const b = rulehorror.term.buffer.active, rows = [];
-  for (let y = 0; y < b.length; y++) {
-    const line = b.getLine(y), colours = new Set();
-    for (let x = 0; x < line.length; x++) {
-      const c = line.getCell(x);
-      if (c.getChars().trim() === '') continue;
-      colours.add(c.isFgDefault() ? 'default' : c.isFgPalette() ? c.getFgColor() : 'rgb');
-    }
-    rows.push([line.translateToString(true), [...colours]]);
-  }
-  return rows;
-})()"""
-
-RED = ["1.请不要尝试离开商场，商场是安全的。", "15.想办法，这些都是...!(好像被人涂掉了)", "16.1......D.......3......(好像被人涂掉了)"]
-
-
-def check_colours_and_width():
-    problems = []
-    p = page()
-    try:
-        typed(p, walk_endings.PROLOGUE + "a")
-        rows = p.js(ROWS)
-        for text in RED + ["2.商场内仅有6层", "纸条上写了一些东西。"]:
-            found = [c for t, c in rows if t.startswith(text)]
-            want = [1] if text in RED else ["default"]
-            if not found:
-                problems.append("colours: no row starts with %r" % text)
-            elif found[0] != want:
-                problems.append("colours: %r drawn in %s, want %s" % (text, found[0], want))
-        cells = p.js("""(() => {
-          const b = rulehorror.term.buffer.active;
-          for (let y = 0; y < b.length; y++) {
-            const line = b.getLine(y);
-            if (!line.translateToString(true).startsWith('纸条上')) continue;
-            return [0, 1, 2, 3].map((x) => [line.getCell(x).getChars(), line.getCell(x).getWidth()]);
-          }
-          return null;
-        })()""")
-        if cells != [["纸", 2], ["", 0], ["条", 2], ["", 0]]:
-            problems.append("width: the cells of '纸条' are %s" % cells)
-        problems += p.errors
-    finally:
-        p.close()
-    return problems
+    p.typed(text, timeout)
 
 
 def sound(p, which="loop"):
@@ -232,12 +179,124 @@ def check_words():
         out = p.js("rulehorror.transcript()")
         if "这不是有效的存档" in out or not out.rstrip().endswith("请按任意键继续. . ."):
             problems.append("words: the code with Backspaces did not load:\n" + out[-300:])
-        rows = [t for t, _ in p.js(ROWS)]
+        rows = p.js("rulehorror.screenLines()")
         if code not in rows:
             problems.append("words: the echoed line is not %r: %s" % (code, rows))
         problems += p.errors
     finally:
         p.close()
+    # A saved game: its code shown whole, a button beside it copies it.
+    p = page()
+    try:
+        p.call("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"],
+               origin=os.environ["RULEHORROR_WEB_URL"].split("/index")[0], browserContextId=p.context)
+        typed(p, "0 af")
+        p.wait_for("!document.getElementById('code').hidden", 30)
+        code = p.js("document.querySelector('#screen .code').textContent")
+        if code not in p.js("rulehorror.transcript()").split("\n"):
+            problems.append("copy: the code shown is not the game's: %r" % code)
+        p.js("document.getElementById('copy-code').click()")
+        p.wait_for("document.getElementById('code-status').textContent", 10)
+        copied = p.js("navigator.clipboard.readText()")
+        if copied != code:
+            problems.append("copy: the clipboard holds %r, not %r (%s)" % (
+                copied, code, p.js("document.getElementById('code-status').textContent")))
+        problems += p.errors
+    finally:
+        p.close()
+    return problems
+
+
+def check_keys():
+    """Esc and the keys that are no character reach the game, which takes
+    none of them at the speed prompt; a digit then goes on."""
+    problems = []
+    p = page()
+    try:
+        p.wait_for("rulehorror.idle()", 30)
+        before, out = p.js("rulehorror.keysIn()"), p.js("rulehorror.transcript()")
+        for key, code in (("Escape", 27), ("ArrowUp", 38), ("Home", 36), ("Delete", 46)):
+            p.call("Input.dispatchKeyEvent", type="keyDown", key=key, code=key, windowsVirtualKeyCode=code)
+            p.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=key, windowsVirtualKeyCode=code)
+        p.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % (before + 4), 10)
+        if p.js("rulehorror.transcript()") != out:
+            problems.append("keys: a key that is no answer changed the screen")
+        typed(p, "1")
+        if "设置完成。" not in p.js("rulehorror.transcript()"):
+            problems.append("keys: the digit after them was not taken")
+        problems += p.errors
+    finally:
+        p.close()
+    return problems
+
+
+# The page's language from the address, the remembered setting and the
+# browser's languages, in that order.
+LANGUAGE_CASES = [
+    ("?lang=en", "zh-TW", ["zh-CN"], "en"),
+    ("?lang=zh-TW", None, ["en-US"], "zh-TW"),
+    ("?lang=fr", "en", ["zh-CN"], "en"),
+    ("", "zh-TW", ["en-GB"], "zh-TW"),
+    ("", "de", ["zh-HK", "en"], "zh-TW"),
+    ("", None, ["zh-Hant-TW"], "zh-TW"),
+    ("", None, ["zh-MO"], "zh-TW"),
+    ("", None, ["zh-SG"], "zh-CN"),
+    ("", None, ["zh"], "zh-CN"),
+    ("", None, ["en-AU", "zh-CN"], "en"),
+    ("", None, ["fr-FR", "en-US"], "en"),
+    ("", None, ["fr-FR"], "zh-CN"),
+    ("", None, [], "zh-CN"),
+]
+
+
+def check_language():
+    problems = []
+    p = page()
+    try:
+        got = p.js("import('./i18n.js').then((m) => %s.map((c) => m.chooseLanguage(...c)))"
+                   % webdrive.json.dumps([c[:3] for c in LANGUAGE_CASES]))
+        for case, lang in zip(LANGUAGE_CASES, got):
+            if lang != case[3]:
+                problems.append("language: %s gives %s, want %s" % (case[:3], lang, case[3]))
+        # The catalog goes to the game as the language's name and the bytes.
+        handed = p.js("import('./language.js').then((m) => { const calls = []; const heap = new Uint8Array(32);"
+                      " const game = { HEAPU8: heap, _malloc: () => 8, _rh_set_language: (...a) => calls.push(a) };"
+                      " m.setLanguage(game, 'en', new Uint8Array([7, 8, 9]));"
+                      " return [calls, Array.from(heap.slice(8, 14))]; })")
+        if handed != [[[8, 11, 3]], [101, 110, 0, 7, 8, 9]]:
+            problems.append("language: the catalog handed over as %s" % handed)
+        recorded = p.js("import('./recording.js').then((m) => ['rulehorror 1\\nsetting lang en\\nkey a\\n',"
+                        " 'rulehorror 1\\nkey a\\n'].map((t) => m.recordedLanguage(new TextEncoder().encode(t))))")
+        if recorded != ["en", None]:
+            problems.append("language: a recording's language read as %s" % recorded)
+    finally:
+        p.close()
+    url = os.environ["RULEHORROR_WEB_URL"]
+    for address, kept, lang, catalog in ((url + "?lang=en", None, "en", "locale/en.mo"),
+                                         (url, "zh-TW", "zh-TW", "locale/zh-TW.mo"),
+                                         (url + "?lang=zh-CN", "en", "zh-CN", None)):
+        before = "localStorage.setItem('rulehorror.lang', '%s');" % kept if kept else None
+        p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], address, before=before)
+        try:
+            p.start()
+            p.wait_for("rulehorror.idle()", 30)
+            shown = p.js("[document.documentElement.lang, document.getElementById('log').lang,"
+                         " document.querySelector('link[rel=manifest]').getAttribute('href')]")
+            want = [lang, lang, "manifest.json" if lang == "zh-CN" else "manifest.%s.json" % lang]
+            if shown != want:
+                problems.append("language %s: the page shows %s, want %s" % (lang, shown, want))
+            fetched = p.js("performance.getEntriesByType('resource').map((e) => e.name)"
+                           ".filter((n) => n.includes('/locale/')).map((n) => n.slice(n.indexOf('locale/')))")
+            # Only a catalog the site has is fetched.
+            on_site = p.js("import('./game.js').then((m) => m.CATALOGS)")
+            if fetched != ([catalog] if catalog and lang in on_site else []):
+                problems.append("language %s: the catalogs fetched: %s" % (lang, fetched))
+            # Without a catalog the game plays in Simplified Chinese.
+            if not p.js("rulehorror.transcript()"):
+                problems.append("language %s: the game did not start" % lang)
+            problems += ["language %s: %s" % (lang, e) for e in p.errors if "/locale/" not in e]
+        finally:
+            p.close()
     return problems
 
 
@@ -251,7 +310,7 @@ def check_without_sound():
         p = page(**options)
         try:
             typed(p, walk_endings.PROLOGUE + "a")
-            screen = "\n".join(t for t, _ in p.js(ROWS))
+            screen = "\n".join(p.js("rulehorror.screenLines()"))
             if "纸条上写了一些东西。" not in screen:
                 problems.append("%s: the note is not on the screen:\n%s" % (what, screen[-300:]))
             if p.js("document.getElementById('about').textContent").find("rulehorror") < 0:
@@ -263,8 +322,8 @@ def check_without_sound():
 
 
 def main():
-    return webdrive.run_checks([check_colours_and_width, check_typing_sound, check_commands, check_swindle_walk,
-                                check_words, check_without_sound])
+    return webdrive.run_checks([check_typing_sound, check_commands, check_swindle_walk, check_words, check_keys,
+                                check_language, check_without_sound])
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ web_phone_runner.py's):
                   button at least 44 px, at the speed prompt, a choice and the
                   word field; a screenshot at 360 x 740 for a person to look at
   screen reader   the accessibility tree holds the story once, in the log,
-                  and the terminal's drawing not at all
+                  and the story's text on the screen not at all
   words           a word composed by an input method reaches the game whole
   install         Chromium finds nothing that keeps the page from installing
   offline         with the site's server gone, the page reloads and plays
@@ -95,7 +95,7 @@ def check_screen_reader():
             if n and n["nodeId"] not in inside:
                 inside.add(n["nodeId"])
                 todo += n.get("childIds", [])
-        lang = p.js("document.getElementById('story').closest('[lang]').lang")
+        lang = p.js("document.getElementById('log').closest('[lang]').lang")
         if lang != "zh-CN":
             problems.append("the log's language is %r" % lang)
         for line in ("是否进入主菜单？（可以看收集的结局,成就,读档等）", "A.是", "B.否"):
@@ -105,19 +105,16 @@ def check_screen_reader():
             if len(in_log) != 1:
                 problems.append("%r is %d times in the log" % (line, len(in_log)))
         # Outside the log the story shows only as the buttons' names: the
-        # terminal's rows are not in the tree.
+        # screen's text is not in the tree.
         question = "是否进入主菜单"
-        try:  # drawn in a frame of the widget's own
-            p.wait_for("document.querySelector('.xterm-rows').textContent.replace(/\\u00a0/g, '').includes(%r)"
-                       % question, 5)
-        except TimeoutError:
-            problems.append("the terminal does not show the question")
+        if not any(question in line for line in p.js("rulehorror.screenLines()")):
+            problems.append("the screen does not show the question")
         outside = [n for n in nodes if not n.get("ignored") and n["nodeId"] not in inside
                    and question in n.get("name", {}).get("value", "")]
         if outside:
             problems.append("the question is read outside the log too: %s" % [n.get("role") for n in outside])
         # Every line came whole: no entry of the log is a piece of a line.
-        pieces = p.js("[...document.querySelectorAll('#story p')].map(e => e.textContent)")
+        pieces = p.js("[...document.querySelectorAll('#log p')].map(e => e.textContent)")
         for want in ("提示：不要多次按键，不要在选项未输出完时按键。", "设置完成。"):
             if not any(x.strip() == want for x in pieces):
                 problems.append("the log has no whole line %r: %s" % (want, pieces))
@@ -128,7 +125,7 @@ def check_screen_reader():
 
 
 def check_words():
-    """Main menu, load, a code composed into the word field: the terminal
+    """Main menu, load, a code composed into the word field: the screen
     echoes it, and the game takes it (a code it refuses says so)."""
     problems = []
     p = phone.Phone(DEVTOOLS, URL)
@@ -142,12 +139,9 @@ def check_words():
         out = p.js("rulehorror.transcript()")
         if "这不是有效的存档，什么都没有改变。" not in out:
             problems.append("the composed code did not reach the game: %r" % out[-200:])
-        # The widget takes its writes in a later task: read its rows once it has.
-        rows = p.js("new Promise(done => rulehorror.term.write('', done)).then(() => {"
-                    " const b = rulehorror.term.buffer.active, r = [];"
-                    " for (let i = 0; i < b.length; i++) r.push(b.getLine(i).translateToString(true)); return r; })")
+        rows = p.js("rulehorror.screenLines()")
         if "7 规则怪谈" not in rows:
-            problems.append("the terminal does not show the typed line: %s" % [r for r in rows if r])
+            problems.append("the screen does not show the typed line: %s" % [r for r in rows if r])
         if c["kind"] != "anykey":
             problems.append("after the code the game waits for %s" % c)
         problems += p.errors

@@ -2,12 +2,15 @@
 """The browser edition played by taps alone on an emulated phone, as a binary
 for walk_endings.py (like web_runner.py, whose environment it shares):
 
-    walk_endings.py tests/e2e/web_phone_runner.py --only end1 typical_play
+    walk_endings.py tests/e2e/web_phone_runner.py --only end1 typical_play egg1 end13
 
-Reads the walk's keys from standard input and plays them without a keyboard:
+Reads the walk's keys from standard input and plays them as a phone player:
 at each wait it taps the button of the next key (a choice's option, a digit,
-the direction pad, 继续 or a tap on the story at a pause), and types a word
-through the word field with an input method's composition. The first time
+the direction pad, 继续 or a tap on the story at a pause), types a word
+through the word field with an input method's composition, and presses a key
+the screen does not offer (the fake mall's E, the duel's B) on the soft
+keyboard the small keyboard button opens. A key the screen shows as an
+option line must have its button. The first time
 each kind of wait shows, and at an ending, the screen is checked (phone.py):
 every problem goes to standard error, which fails the walk.
 
@@ -68,12 +71,20 @@ def play(page, text, timeout):
             if pauses % 2:
                 page.tap_key(" ")
             else:
-                page.tap("#terminal")
+                page.tap("#screen")
             continue
         key = ch.upper()
+        out = page.js("rulehorror.transcript()")
+        shown = {l.strip()[0] for l in out[out.rfind("\f") + 1:].split("\n") if l.strip()[1:2] in (".", "．")}
+        if kind == "choice" and shown and set(c["buttons"]) - shown:
+            problems.append("%s offers %s for the options %s: a key it does not show has a button"
+                            % (where, c["buttons"], sorted(shown)))
         if key not in c["buttons"]:
-            problems.append("%s offers %s: no button for %r" % (where, c["buttons"], ch))
-            break
+            if key in shown:
+                problems.append("%s offers %s: no button for the option %r it shows" % (where, c["buttons"], ch))
+                break
+            page.keyboard_key(ch)
+            continue
         if where == "the duel" and not late_done:
             late_done = True
             time.sleep(LATE_BLOCK_S)

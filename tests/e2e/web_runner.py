@@ -86,7 +86,7 @@ def run(devtools, url, text, timeout, replay=None, record=None):
                 page.wait_for("rulehorror.state() === 'ended'", timeout, interval=0.1)
             except TimeoutError as e:
                 page.errors.append(str(e))
-            notices = page.js("rulehorrorRecording.notices()") or []
+            notices = page.js("rulehorror.notices()") or []
         else:
             page.type(text)
             want = len(text.encode("utf-8"))
@@ -98,7 +98,7 @@ def run(devtools, url, text, timeout, replay=None, record=None):
         keep_storage(page, path)
         if record:
             with open(record, "wb") as f:
-                f.write(page.js("rulehorrorRecording.text()").encode("utf-8"))
+                f.write(page.js("rulehorror.recordingText()").encode("utf-8"))
         return out, page.errors, notices
     finally:
         page.close()

@@ -29,6 +29,9 @@ CHROMIUM_FLAGS = [
     "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
     "--disable-backgrounding-occluded-windows",
     "--window-size=1200,800",
+    # The browser's language is the page's default one: a check that wants
+    # another names it in the address (?lang=).
+    "--lang=zh-CN", "--accept-lang=zh-CN",
 ]
 
 
@@ -196,11 +199,17 @@ class Page:
     def start(self, timeout=60):
         """Waits for the start prompt and clicks it: the game starts."""
         self.wait_for("window.rulehorror && rulehorror.state() === 'ready'", timeout)
-        box = self.js("(() => { const r = document.getElementById('terminal').getBoundingClientRect();"
+        box = self.js("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
                       " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
         self.wait_for("rulehorror.state() === 'running' || rulehorror.state() === 'ended'", timeout)
+
+    def typed(self, text, timeout=60):
+        """Types text and waits until the game waits for a key that is not coming."""
+        before = self.js("rulehorror.keysIn()")
+        self.type(text)
+        self.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % (before + len(text.encode())), timeout)
 
     def type(self, text):
         """Types text as a player would: a key event for each ASCII
@@ -244,6 +253,14 @@ class Page:
         except Exception:
             pass
         self.ws.close()
+
+
+def started_page(**options):
+    """A page of the browser and site named by RULEHORROR_WEB_DEVTOOLS and
+    RULEHORROR_WEB_URL (as webdrive.py main sets them), its game started."""
+    p = Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"], **options)
+    p.start()
+    return p
 
 
 def run_checks(checks, footer=""):

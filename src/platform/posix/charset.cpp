@@ -4,7 +4,8 @@
 #include <cerrno>
 #include <string>
 
-GbkCodec::GbkCodec() : toGbk_(iconv_open("GBK", "UTF-8")), toUtf8_(iconv_open("UTF-8", "GBK")) {}
+GbkCodec::GbkCodec(const char* codeset)
+    : toGbk_(iconv_open(codeset, "UTF-8")), toUtf8_(iconv_open("UTF-8", codeset)) {}
 
 GbkCodec::~GbkCodec() {
     if (toGbk_ != reinterpret_cast<iconv_t>(-1)) iconv_close(toGbk_);
@@ -43,9 +44,23 @@ bool GbkCodec::toGbk(std::string_view utf8, std::string& out) { return convert(t
 
 bool GbkCodec::toUtf8(std::string_view gbk, std::string& out) { return convert(toUtf8_, gbk, out); }
 
-bool isGbkCodeset(std::string_view codeset) {
+namespace {
+
+std::string squeezed(std::string_view codeset) {
     std::string up;
     for (char ch : codeset)
         if (ch != '-' && ch != '_') up += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return up;
+}
+
+}  // namespace
+
+bool isGbkCodeset(std::string_view codeset) {
+    const std::string up = squeezed(codeset);
     return up == "GBK" || up == "GB2312" || up == "GB18030" || up == "EUCCN" || up == "CP936";
+}
+
+bool isBig5Codeset(std::string_view codeset) {
+    const std::string up = squeezed(codeset);
+    return up == "BIG5" || up == "BIG5HKSCS" || up == "CP950";
 }

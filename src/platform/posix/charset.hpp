@@ -1,4 +1,5 @@
-// Conversion between the game's UTF-8 texts and GBK, for terminals that speak GBK.
+// Conversion between the game's UTF-8 texts and the double-byte character set
+// of a terminal: GBK, or Big5 for a Traditional Chinese locale.
 #pragma once
 
 #include <iconv.h>
@@ -8,7 +9,8 @@
 
 class GbkCodec {
 public:
-    GbkCodec();
+    // codeset: what iconv calls the terminal's character set ("GBK", "BIG5"...).
+    explicit GbkCodec(const char* codeset = "GBK");
     ~GbkCodec();
     GbkCodec(const GbkCodec&) = delete;
     GbkCodec& operator=(const GbkCodec&) = delete;
@@ -27,3 +29,6 @@ private:
 // True if the locale's character set (as nl_langinfo names it) is one of the
 // GB family: GBK, GB2312, GB18030 or EUC-CN.
 bool isGbkCodeset(std::string_view codeset);
+
+// True for the Big5 family (BIG5, BIG5-HKSCS, CP950).
+bool isBig5Codeset(std::string_view codeset);

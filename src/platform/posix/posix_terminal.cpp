@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,7 +25,8 @@ constexpr char kResetCursor[] = "\x1b[?25h";
 PosixTerminal::Found PosixTerminal::look() {
     Found f;
     std::setlocale(LC_CTYPE, "");
-    f.gbk = isGbkCodeset(nl_langinfo(CODESET));
+    f.big5 = isBig5Codeset(nl_langinfo(CODESET));
+    f.gbk = f.big5 || isGbkCodeset(nl_langinfo(CODESET));
     f.inTty = isatty(STDIN_FILENO) == 1;
     f.outTty = isatty(STDOUT_FILENO) == 1;
     // A terminal that cannot take escape sequences (TERM=dumb or no TERM)
@@ -40,7 +42,8 @@ PosixTerminal::PosixTerminal(std::unique_ptr<MediaPlayer> media)
     : media_(std::move(media)),
       found_(look()),
       guard_(found_.inTty, found_.cursorCodes ? (found_.colours ? kResetAll : kResetCursor) : ""),
-      keys_(guard_.keysRaw(), found_.gbk) {}
+      keys_(guard_.keysRaw(), found_.gbk),
+      codec_(found_.big5 ? "BIG5" : "GBK") {}
 
 PosixTerminal::~PosixTerminal() {
     // The shell's prompt starts on a line of its own (a save code printed
@@ -126,3 +129,10 @@ void PosixTerminal::sleepMicros(std::int64_t us) { sleepMonotonic(us); }
 std::int64_t PosixTerminal::calendarTime() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 void PosixTerminal::media(std::string_view command) { media_->command(command); }
+
+int PosixTerminal::columns() {
+    if (!found_.outTty) return 0;
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return 0;
+    return ws.ws_col;
+}

@@ -35,12 +35,14 @@ public:
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override;
+    int columns() override;
 
 private:
     // What the constructor learns of the locale and the output before the
     // guard takes the terminal.
     struct Found {
-        bool gbk = false;
+        bool gbk = false;  // a double-byte terminal: GBK, or Big5 (big5 then)
+        bool big5 = false;
         bool inTty = false;
         bool outTty = false;
         bool cursorCodes = false;  // the terminal takes escape sequences for the clear

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/language.hpp"
 #include "core/platform.hpp"
 
 namespace recording {
@@ -82,7 +83,7 @@ std::vector<std::string_view> split(std::string_view line) {
 void checkBytes(std::string_view line, int n) {
     for (const char ch : line) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7f) throw Bad{n, "这一行含有录像里不会有的字节"};
+        if (c < 0x20 || c == 0x7f) throw Bad{n, std::string(tr("这一行含有录像里不会有的字节"))};
     }
 }
 
@@ -158,14 +159,14 @@ bool Reader::readLine() {
         const std::size_t end = buf_.find('\n', from_);
         if (end != std::string::npos) {
             ++n_;
-            if (end - from_ + 1 > kMaxLine) throw Bad{n_, "这一行太长"};
+            if (end - from_ + 1 > kMaxLine) throw Bad{n_, std::string(tr("这一行太长"))};
             line_.assign(buf_, from_, end - from_);
             from_ = end + 1;
             if (!line_.empty() && line_.back() == '\r') line_.pop_back();
             checkBytes(line_, n_);
             return true;
         }
-        if (buf_.size() - from_ >= kMaxLine) throw Bad{n_ + 1, "这一行太长"};
+        if (buf_.size() - from_ >= kMaxLine) throw Bad{n_ + 1, std::string(tr("这一行太长"))};
         if (drained_) return false;
         // Keep only the unread part, then read more after it.
         buf_.erase(0, from_);
@@ -183,24 +184,24 @@ Reader::Reader(Source source) : source_(std::move(source)) {
     std::vector<std::string_view> p;
     for (int want = 1; want <= 3; ++want) {
         if (!readLine()) {
-            if (n_ == 0 && buf_.size() == from_) throw Bad{1, "录像是空的"};
-            throw Bad{n_ + 1, "录像头不完整"};
+            if (n_ == 0 && buf_.size() == from_) throw Bad{1, std::string(tr("录像是空的"))};
+            throw Bad{n_ + 1, std::string(tr("录像头不完整"))};
         }
         p = split(line_);
         if (want == 1) {
             std::int64_t format = 0;
             if (p.size() != 2 || p[0] != kMagic || !number(p[1], format) || format < 1)
-                throw bad("这不是 rulehorror 的录像");
+                throw bad(std::string(tr("这不是 rulehorror 的录像")));
             if (format > kFormat)
-                throw bad("录像的格式版本 " + std::to_string(format) + " 比本游戏新（本游戏读得了版本 " +
-                          std::to_string(kFormat) + "），请用新版本的游戏回放");
+                throw bad(fillIn(tr("录像的格式版本 {0} 比本游戏新（本游戏读得了版本 {1}），请用新版本的游戏回放"),
+                                  {std::to_string(format), std::to_string(kFormat)}));
             header_.format = static_cast<int>(format);
             continue;
         }
         const std::string_view name = want == 2 ? "game" : "edition";
         std::string value;
         if (p.size() != 2 || p[0] != name || p[1].empty() || !unescape(p[1], value))
-            throw bad("录像头缺少 " + std::string(name) + " 一行");
+            throw bad(fillIn(tr("录像头缺少 {0} 一行"), {name}));
         (want == 2 ? header_.game : header_.edition) = value;
     }
     // The settings, up to the first answer, which is held for next().
@@ -214,12 +215,12 @@ Reader::Reader(Source source) : source_(std::move(source)) {
             header_.settings.moreTime = p[2] == "1";
             continue;
         }
-        std::string lang;
-        if (p.size() == 3 && p[1] == kLanguage && !p[2].empty() && unescape(p[2], lang)) {
-            header_.settings.language = lang;
+        // A language this game speaks, by its code; Simplified is the default.
+        if (p.size() == 3 && p[1] == kLanguage && (p[2] == "zh-TW" || p[2] == "en" || p[2] == "zh-CN")) {
+            header_.settings.language = p[2] == "zh-CN" ? "" : std::string(p[2]);
             continue;
         }
-        throw bad("本游戏不认识这个设置：" + std::string(p.size() > 1 ? p[1].substr(0, 40) : ""));
+        throw bad(fillIn(tr("本游戏不认识这个设置：{0}"), {p.size() > 1 ? p[1].substr(0, 40) : ""}));
     }
 }
 
@@ -236,7 +237,7 @@ std::optional<Answer> Reader::parse() {
     const std::vector<std::string_view> p = split(line_);
     const std::string_view kind = p[0];
     auto bad = [&](std::string_view why) { return Bad{n_, std::string(why)}; };
-    if (kind == "setting") throw bad("设置只能写在录像头里");
+    if (kind == "setting") throw bad(tr("设置只能写在录像头里"));
     Answer a;
     a.line = n_;
     bool ok = false;
@@ -271,9 +272,9 @@ std::optional<Answer> Reader::parse() {
         a.kind = Answer::Aside;
         ok = p.size() == 2 && unescape(p[1], a.text);
     } else {
-        throw bad("不认识的一行：“" + std::string(kind.substr(0, 40)) + "”");
+        throw bad(fillIn(tr("不认识的一行：“{0}”"), {kind.substr(0, 40)}));
     }
-    if (!ok) throw bad("这一行“" + std::string(kind) + "”写得不对");
+    if (!ok) throw bad(fillIn(tr("这一行“{0}”写得不对"), {kind}));
     return a;
 }
 

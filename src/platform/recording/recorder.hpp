@@ -24,24 +24,6 @@ public:
     virtual bool put(std::string_view line) = 0;
 };
 
-// Lines to any number of open files, each flushed as it is written. A file
-// that fails is dropped; the game goes on. False once no file is left.
-class FileSink : public Sink {
-public:
-    FileSink() = default;
-    ~FileSink() override;
-    FileSink(const FileSink&) = delete;
-    FileSink& operator=(const FileSink&) = delete;
-    void add(std::FILE* f) {
-        if (f != nullptr) files_.push_back(f);
-    }
-    bool empty() const { return files_.empty(); }
-    bool put(std::string_view line) override;
-
-private:
-    std::vector<std::FILE*> files_;
-};
-
 // Wraps the edition's platform: passes everything through and records each
 // answer. Lines of timed waits are held until the game next sleeps or waits
 // without a deadline, so no disk write falls between a key of the duel and
@@ -63,6 +45,8 @@ public:
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override { settle(); inner_.media(command); }
+    // The screen's width is no answer of the player's: not recorded.
+    int columns() override { return inner_.columns(); }
     Kept loadCollection() override;
     std::string setAsideCollection() override;
     bool saveCollection(std::string_view text) override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/language.hpp"
+
 namespace recording {
 
 namespace {
@@ -17,15 +19,15 @@ Answer Replayer::take(Answer::Kind want) {
     std::optional<Answer> a = reader_.next();
     if (!a) throw Ended{};
     if (a->kind != want)
-        throw Bad{a->line, "录像这里是“" + std::string(kindName(a->kind)) + "”，游戏此时要的却是“" +
-                               std::string(kindName(want)) + "”：录像与游戏对不上"};
+        throw Bad{a->line, fillIn(tr("录像这里是“{0}”，游戏此时要的却是“{1}”：录像与游戏对不上"),
+                                  {kindName(a->kind), kindName(want)})};
     ++played_;
     return std::move(*a);
 }
 
 void Replayer::finish() {
     if (const std::optional<Answer> a = reader_.next())
-        throw Bad{a->line, "这一局在这里之前已经结束：录像与游戏对不上"};
+        throw Bad{a->line, std::string(tr("这一局在这里之前已经结束：录像与游戏对不上"))};
 }
 
 void Replayer::advance(std::int64_t us, std::int64_t showUs) {

@@ -35,6 +35,7 @@ public:
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override { out_.media(command); }
+    int columns() override { return out_.columns(); }
     Kept loadCollection() override;
     std::string setAsideCollection() override;
     bool saveCollection(std::string_view text) override;

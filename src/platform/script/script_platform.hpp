@@ -34,6 +34,7 @@ public:
     std::int64_t clock = 0;              // the virtual clock, ms
     bool recording = true;               // false: keep nothing but the clock (long runs)
     std::int64_t calendar = 1700000042;  // calendar seconds
+    int width = 0;                       // the screen's columns: 0 a pipe
 
     // The collection kept between runs: what loadCollection hands back (a
     // save replaces it), every text saved, and how saving and setting aside
@@ -69,6 +70,7 @@ public:
     void sleepMicros(std::int64_t us) override { sleep(us > 0 ? (us + 999) / 1000 : 0); }
     std::int64_t calendarTime() override { return calendar; }
     void media(std::string_view command) override;
+    int columns() override { return width; }
     Kept loadCollection() override { return kept; }
     std::string setAsideCollection() override;
     bool saveCollection(std::string_view text) override;

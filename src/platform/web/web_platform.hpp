@@ -1,6 +1,6 @@
-// The browser edition's platform: the page's terminal widget for text and
-// keys, the page's timers for waits and sleeps, performance.now() for the
-// clock, the page's sound player for media commands, localStorage for the
+// The browser edition's platform: the page's own text for the story, its
+// key queue for keys, its timers for waits and sleeps, performance.now() for
+// the clock, its sound player for media commands, localStorage for the
 // collection.
 //
 // Every blocking wait suspends the game (ASYNCIFY) and hands the page back

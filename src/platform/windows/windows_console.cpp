@@ -71,6 +71,13 @@ void WindowsConsole::clear() {
     SetConsoleCursorPosition(out_, home);
 }
 
+int WindowsConsole::columns() {
+    if (!guard_.outConsole()) return 0;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out_, &info)) return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 void WindowsConsole::setAttr(std::uint16_t attr) {
     if (!guard_.outConsole()) return;
     // 7 is the colour the console had; other colours keep its background.

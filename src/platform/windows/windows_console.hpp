@@ -37,6 +37,7 @@ public:
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override;
+    int columns() override;
 
 private:
     void writeBytes(std::string_view bytes);

@@ -70,6 +70,18 @@ TEST(Charset, EveryGameTextHasAGbkFormOfTheCountedWidth) {
 TEST(Charset, KnowsTheGbkFamilyOfLocales) {
     for (const char* name : {"GBK", "gbk", "GB2312", "GB18030", "EUC-CN", "eucCN", "CP936"}) EXPECT_TRUE(isGbkCodeset(name)) << name;
     for (const char* name : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-1", "BIG5", ""}) EXPECT_FALSE(isGbkCodeset(name)) << name;
+    for (const char* name : {"BIG5", "big5", "BIG5-HKSCS", "Big5HKSCS", "CP950"}) EXPECT_TRUE(isBig5Codeset(name)) << name;
+    for (const char* name : {"GBK", "UTF-8", "BIG", ""}) EXPECT_FALSE(isBig5Codeset(name)) << name;
+}
+
+TEST(Charset, ABig5TerminalGetsTheTraditionalTextInBig5) {
+    GbkCodec big5("BIG5");
+    std::string out;
+    EXPECT_TRUE(big5.toGbk("殺人", out));
+    EXPECT_EQ(out, "\xB1\xFE\xA4\x48");
+    std::string back;
+    EXPECT_TRUE(big5.toUtf8(out, back));
+    EXPECT_EQ(back, "殺人");
 }
 
 TEST(Charset, ConvertsBothWaysAndMarksWhatGbkCannotHold) {

@@ -508,11 +508,11 @@ TEST(Recording, ALineTheSinkCannotKeepEndsTheRecordingThereAndTheGameGoesOn) {
 TEST(Recording, TheLanguageIsASettingOnlyWhenItIsNotTheDefault) {
     RunOptions run;
     EXPECT_EQ(recording::header("1", "linux", run).find("lang"), std::string::npos);
-    run.language = "zh_TW";
+    run.language = "zh-TW";
     run.moreTime = true;
     const std::string head = recording::header("1", "linux", run);
-    EXPECT_NE(head.find("\nsetting lang zh_TW\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\nsetting lang zh-TW\n"), std::string::npos) << head;
     const Read r = readAll(head + "calendar 1\n");
-    EXPECT_EQ(r.header.settings.language, "zh_TW");
+    EXPECT_EQ(r.header.settings.language, "zh-TW");
     EXPECT_TRUE(r.header.settings.moreTime);
 }

@@ -1,0 +1,91 @@
+#include "core/language.hpp"
+
+#include <cctype>
+
+#include "core/catalog.hpp"
+
+namespace {
+
+Language g_language = Language::Simplified;
+const Catalog* g_catalog = nullptr;
+
+// Lower case, '_' as '-', and the codeset or modifier (".UTF-8", "@euro") cut off.
+std::string normalise(std::string_view name) {
+    std::string n;
+    for (char ch : name) {
+        if (ch == '.' || ch == '@') break;
+        n += ch == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return n;
+}
+
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+}  // namespace
+
+std::optional<Language> parseLanguage(std::string_view name) {
+    const std::string n = normalise(name);
+    if (n == "zh" || n == "zh-cn" || n == "zh-sg" || n == "zh-hans" || startsWith(n, "zh-hans-"))
+        return Language::Simplified;
+    if (n == "zh-tw" || n == "zh-hk" || n == "zh-mo" || n == "zh-hant" || startsWith(n, "zh-hant-"))
+        return Language::Traditional;
+    if (n == "en" || (startsWith(n, "en-") && n.size() > 3)) return Language::English;
+    return std::nullopt;
+}
+
+Language languageOfLocale(std::string_view locale) {
+    const std::string n = normalise(locale);
+    if (n == "zh-tw" || n == "zh-hk" || n == "zh-mo" || startsWith(n, "zh-hant")) return Language::Traditional;
+    if (n == "en" || startsWith(n, "en-")) return Language::English;
+    return Language::Simplified;
+}
+
+Language languageFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = getenv(var);
+        if (v == nullptr || *v == '\0') continue;
+        const std::string_view s(v);
+        return languageOfLocale(s.substr(0, s.find(':')));
+    }
+    return Language::Simplified;
+}
+
+std::string_view languageCode(Language l) {
+    switch (l) {
+        case Language::Traditional:
+            return "zh-TW";
+        case Language::English:
+            return "en";
+        default:
+            return "zh-CN";
+    }
+}
+
+void useLanguage(Language l, const Catalog* catalog) {
+    g_language = l;
+    g_catalog = l == Language::Simplified ? nullptr : catalog;
+}
+
+Language activeLanguage() { return g_language; }
+
+std::string_view tr(std::string_view simplified) {
+    if (g_catalog == nullptr) return simplified;
+    return g_catalog->find(simplified);
+}
+
+std::string fillIn(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' && pattern[i + 1] >= '0' &&
+            pattern[i + 1] <= '9') {
+            const auto k = static_cast<std::size_t>(pattern[i + 1] - '0');
+            if (k < args.size()) {
+                out += *(args.begin() + k);
+                i += 2;
+                continue;
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}

@@ -1,0 +1,43 @@
+// The language the game speaks: Simplified Chinese as written in the scenes,
+// or a catalog that translates every line the player reads.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class Catalog;
+
+enum class Language { Simplified, Traditional, English };
+
+// The language a name stands for: zh-CN, zh-TW, en and their usual spellings
+// (zh_TW.UTF-8, zh-Hant, en_US, zh_HK...); nothing for a name it does not know.
+std::optional<Language> parseLanguage(std::string_view name);
+
+// The language of a system locale name (LANG and the like): Traditional for
+// zh_TW, zh_HK, zh_MO and zh_Hant, English for en, Simplified for the rest.
+Language languageOfLocale(std::string_view locale);
+
+// The language the POSIX environment asks for: the first of LANGUAGE,
+// LC_ALL, LC_MESSAGES and LANG that is set and not empty (LANGUAGE may list
+// several, separated by ':'; its first counts).
+Language languageFromEnvironment(const std::function<const char*(const char*)>& getenv);
+
+// The short code of a language: "zh-CN", "zh-TW" or "en".
+std::string_view languageCode(Language l);
+
+// The language every line the player reads is shown in, from now on: the
+// catalog translates (none: the Simplified lines as they are written).
+void useLanguage(Language l, const Catalog* catalog);
+Language activeLanguage();
+
+// The line the player reads for a Simplified line of the game.
+std::string_view tr(std::string_view simplified);
+
+// Marks a line kept in a table for the catalog; translated where it is shown.
+#define N_(text) text
+
+// Fills {0}, {1}... of a translated pattern with the arguments.
+std::string fillIn(std::string_view pattern, std::initializer_list<std::string_view> args);

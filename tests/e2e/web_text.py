@@ -1,0 +1,268 @@
+#!/usr/bin/python3
+"""The story as the page's own text, checked in headless Chromium on the page
+itself (run under webdrive.py, which names the browser and the page):
+
+  screen    the game's bytes as the page's text: characters and colour
+            sequences cut between writes, the echo and its rubouts, a clear
+  colours   the rules note's red lines are drawn red, readable on the
+            background, the others in the default colour
+  whole     every line of the rules note, the zoo's rules, the endings
+            list and an ending stays inside the screen, nothing scrolls
+            sideways, at every width from 320 to 1920 px in each CJK font
+            Debian has; screenshots of the rules note and the ending at
+            360 px in two of them
+  reader    the text follows the browser's text size and the page's own
+            setting (remembered), and can be selected
+
+RULEHORROR_WEB_SHOTS: where the screenshots go (default build-web/).
+"""
+
+import base64
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import walk_endings  # noqa: E402
+import webdrive  # noqa: E402
+
+SHOTS = os.environ.get("RULEHORROR_WEB_SHOTS", os.path.join(webdrive.ROOT, "build-web"))
+
+page = webdrive.started_page
+
+
+def typed(p, text, timeout=60):
+    p.typed(text, timeout)
+
+
+# The screen's lines: text and the colours of the characters that show
+# something ('default' or the class of their span).
+LINES = """[...document.querySelectorAll('#screen .l')].map((l) => {
+  const colours = new Set();
+  for (const n of l.childNodes) {
+    if (!n.textContent.trim()) continue;
+    colours.add(n.nodeType === 1 ? n.className : 'default');
+  }
+  return [l.textContent, [...colours]];
+})"""
+
+RED = ["1.请不要尝试离开商场，商场是安全的。", "15.想办法，这些都是...!(好像被人涂掉了)", "16.1......D.......3......(好像被人涂掉了)"]
+
+# The contrast of the red against the story's background (WCAG's formula).
+CONTRAST = """(() => {
+  const lum = (c) => {
+    const v = c.match(/\\d+(\\.\\d+)?/g).slice(0, 3).map((x) => {
+      const s = Number(x) / 255;
+      return s <= 0.03928 ? s / 12.92 : Math.pow((s + 0.055) / 1.055, 2.4);
+    });
+    return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
+  };
+  const red = getComputedStyle(document.querySelector('#screen .c9, #screen .c1')).color;
+  const bg = getComputedStyle(document.body).backgroundColor;
+  const [a, b] = [lum(red), lum(bg)].sort((x, y) => y - x);
+  return (a + 0.05) / (b + 0.05);
+})()"""
+
+
+# Writes to the page's screen and the lines it shows then, each line as
+# [text, the classes of its spans]: ('w', text) is the game's text, ('e',
+# text) the echo, ('c',) a clear. A list is writes of bytes, each string
+# one write of the bytes its characters number.
+SCREEN_CASES = [
+    ("a character cut between writes", [("w", ["\xe7", "\xba", "\xb8\xe6\x9d\xa1\n"])], [["纸条", []], ["", []]]),
+    ("a colour", [("w", "a\x1b[0;91mred\x1b[0m b\n")], [["ared b", ["c9"]], ["", []]]),
+    ("a colour cut between writes", [("w", "\x1b[0;9"), ("w", "4mblue\x1b[0m")], [["blue", ["c12"]]]),
+    ("another sequence dropped", [("w", "x\x1b[2Ky\n")], [["xy", []], ["", []]]),
+    ("the echo and its rubouts", [("w", "> "), ("e", "a"), ("e", ["\xc3", "\xa9"]), ("e", "\b\b  \b\b"),
+                                  ("e", "好"), ("e", "\b\b  \b\b"), ("e", "😀"), ("e", "\b \b"), ("e", "b"),
+                                  ("e", "\r\n"), ("w", "ok")], [["> ab", []], ["ok", []]]),
+    ("a rubout with nothing typed", [("w", "> "), ("e", "\b \b")], [["> ", []]]),
+    ("a clear", [("w", "old\nlines"), ("c",), ("w", "new")], [["new", []]]),
+]
+
+SCREEN_RUN = """import('./screen.js').then((m) => %s.map(([name, steps]) => {
+  const box = document.createElement('div');
+  const screen = new m.Screen(box, () => {});
+  const bytes = (t) => (Array.isArray(t) ? t.map((x) => Uint8Array.from(x, (c) => c.charCodeAt(0)))
+    : [new TextEncoder().encode(t)]);
+  for (const [what, text] of steps) {
+    if (what === 'c') screen.clear();
+    else for (const b of bytes(text)) (what === 'w' ? screen.write(b) : screen.echo(b));
+  }
+  return [...box.children].map((l) => [l.textContent, [...l.querySelectorAll('span')].map((s) => s.className)]);
+}))"""
+
+
+def check_screen():
+    problems = []
+    p = page()
+    try:
+        cases = [[name, [[s[0], s[1] if len(s) > 1 else ""] for s in steps]] for name, steps, _ in SCREEN_CASES]
+        got = p.js(SCREEN_RUN % webdrive.json.dumps(cases))
+        for (name, _, want), lines in zip(SCREEN_CASES, got):
+            if lines != want:
+                problems.append("screen: %s: %s, want %s" % (name, lines, want))
+        problems += p.errors
+    finally:
+        p.close()
+    return problems
+
+
+def check_colours():
+    problems = []
+    p = page()
+    try:
+        typed(p, walk_endings.PROLOGUE + "a")
+        lines = p.js(LINES)
+        for text in RED + ["2.商场内仅有6层", "纸条上写了一些东西。"]:
+            found = [c for t, c in lines if t.startswith(text)]
+            if not found:
+                problems.append("colours: no line starts with %r" % text)
+            elif (text in RED) != (found[0] in (["c9"], ["c1"])) or (text not in RED and found[0] != ["default"]):
+                problems.append("colours: %r drawn in %s" % (text, found[0]))
+        contrast = p.js(CONTRAST)
+        if contrast < 4.5:
+            problems.append("colours: the red's contrast is %.2f:1" % contrast)
+        problems += p.errors
+    finally:
+        p.close()
+    return problems
+
+
+FONTS = ["Noto Sans CJK SC", "WenQuanYi Zen Hei", "Droid Sans Fallback", "AR PL UMing CN"]
+SIZES = [(320, 640), (360, 740), (390, 844), (430, 932), (740, 360), (768, 1024), (1024, 768), (1280, 800),
+         (1920, 1080)]
+
+# What sticks out of the screen, or scrolls sideways.
+CUT = r"""(() => {
+  const out = [];
+  const box = document.getElementById('screen');
+  const edge = box.getBoundingClientRect();
+  const right = Math.min(edge.right, window.innerWidth) + 0.5;
+  if (document.documentElement.scrollWidth > window.innerWidth) out.push('the page scrolls sideways');
+  if (box.scrollWidth > box.clientWidth) out.push('the story scrolls sideways');
+  const range = document.createRange();
+  for (const l of box.querySelectorAll('.l')) {
+    range.selectNodeContents(l);
+    for (const r of range.getClientRects()) {
+      if (r.right > right || r.left < edge.left - 0.5) {
+        out.push(JSON.stringify(l.textContent.slice(0, 16)) + ' reaches ' + r.right.toFixed(1) + ' of ' + right.toFixed(1));
+        break;
+      }
+    }
+  }
+  return out;
+})()"""
+
+
+def font_used(p):
+    """The font the browser draws the story's first long line in."""
+    root = p.call("DOM.getDocument", depth=-1)["root"]["nodeId"]
+    node = p.call("DOM.querySelector", nodeId=root, selector="#screen .l:nth-child(2)")["nodeId"]
+    fonts = p.call("CSS.getPlatformFontsForNode", nodeId=node)["fonts"]
+    return max(fonts, key=lambda f: f["glyphCount"])["familyName"] if fonts else None
+
+
+def whole_lines(p, what, shots=()):
+    """Every size and font on the screen the page shows now."""
+    problems = []
+    p.call("DOM.enable")
+    p.call("CSS.enable")
+    for font in FONTS:
+        p.js("(() => { let s = document.getElementById('font-check'); if (!s) { s = document.createElement('style');"
+             " s.id = 'font-check'; document.head.appendChild(s); }"
+             " s.textContent = '#screen { font-family: \"%s\" !important; }'; })()" % font)
+        for width, height in SIZES:
+            p.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                   mobile=width < 800)
+            p.js("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
+            if (width, height) == SIZES[1]:
+                used = font_used(p)
+                if used and font.split()[0] not in used:
+                    problems.append("%s: %s is drawn in %s" % (what, font, used))
+            problems += ["%s, %s, %dx%d: %s" % (what, font, width, height, c) for c in p.js(CUT)]
+            if (width, height) == (360, 740) and font in shots:
+                # As tall as the whole story, so the shot shows all of it.
+                tall = p.js("document.body.scrollHeight + document.getElementById('screen').scrollHeight"
+                            " - document.getElementById('screen').clientHeight")
+                p.call("Emulation.setDeviceMetricsOverride", width=width, height=tall, deviceScaleFactor=1,
+                       mobile=True)
+                p.js("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
+                problems += ["%s, %s, 360x%d: %s" % (what, font, tall, c) for c in p.js(CUT)]
+                shot = p.call("Page.captureScreenshot", format="png")
+                name = os.path.join(SHOTS, "%s-360-%s.png" % (what, font.split()[0].lower()))
+                os.makedirs(SHOTS, exist_ok=True)
+                with open(name, "wb") as f:
+                    f.write(base64.b64decode(shot["data"]))
+    p.call("Emulation.clearDeviceMetricsOverride")
+    return problems
+
+
+def check_whole_lines():
+    """The rules note, the zoo's rules and the endings list (the longest
+    screens of the two chapters and of the menu), and an ending."""
+    problems = []
+    code, _ = walk_endings.save_code(7, maxchapter=2)
+    for what, keys, shows, shots in (
+            ("rules-note", walk_endings.PROLOGUE + "a", "纸条上写了一些东西。", ("Noto Sans CJK SC", "WenQuanYi Zen Hei")),
+            ("zoo-rules", "0 ac" + code + "\n g2", "动物园规则：", ()),
+            ("endings-list", "0 aa", "第一章结局：", ()),
+            ("ending", walk_endings.PROLOGUE + "aa", "END 1:不要破坏公物。", ("Noto Sans CJK SC", "WenQuanYi Zen Hei"))):
+        p = page()
+        try:
+            typed(p, keys)
+            for _ in range(8):  # the pauses before it
+                screen = "\n".join(p.js("rulehorror.screenLines()"))
+                if shows in screen:
+                    break
+                typed(p, " ")
+            if shows not in screen:
+                problems.append("%s: the screen does not show %r: %s" % (what, shows, screen[-200:]))
+                continue
+            problems += whole_lines(p, what, shots)
+            problems += p.errors
+        finally:
+            p.close()
+    return problems
+
+
+def check_reader():
+    """The story follows the browser's text size and the page's setting,
+    kept across a reload, and it can be selected."""
+    problems = []
+    p = page()
+    try:
+        typed(p, "0")
+        size = "parseFloat(getComputedStyle(document.getElementById('screen')).fontSize)"
+        base = p.js(size)
+        p.js("document.documentElement.style.fontSize = '20px'")
+        if p.js(size) <= base:
+            problems.append("reader: the story does not follow the browser's text size (%s px)" % base)
+        p.js("document.documentElement.style.fontSize = ''")
+        p.js("(() => { const s = document.getElementById('rh-text-size'); s.value = '3';"
+             " s.dispatchEvent(new Event('change')); })()")
+        larger = p.js(size)
+        if larger < base * 1.4:
+            problems.append("reader: the largest text setting gives %s px against %s" % (larger, base))
+        p.call("Page.reload")
+        p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
+        if p.js(size) != larger or p.js("document.getElementById('rh-text-size').value") != "3":
+            problems.append("reader: the text size setting is not remembered")
+        selected = p.js("(() => { const r = document.createRange();"
+                        " r.selectNodeContents(document.querySelector('#screen .l'));"
+                        " const s = getSelection(); s.removeAllRanges(); s.addRange(r); return s.toString(); })()")
+        if not selected.startswith(("按任意键", "Press")):
+            problems.append("reader: the story cannot be selected: %r" % selected)
+        problems += p.errors
+    finally:
+        p.close()
+    return problems
+
+
+def main():
+    return webdrive.run_checks([check_screen, check_colours, check_whole_lines, check_reader],
+                               "; the screenshots: %s/*-360-*.png" % SHOTS)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,234 @@
+// The languages: the catalog reader, how the language is chosen, English
+// broken between words, and the keyword puzzle in each language.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chapter2/chapter2.hpp"
+#include "core/catalog.hpp"
+#include "core/language.hpp"
+#include "core/text.hpp"
+#include "harness.hpp"
+#include "mo_image.hpp"
+#include "platform/catalogs.hpp"
+#include "platform/session.hpp"
+
+namespace {
+
+// Every test leaves the game in Simplified Chinese, as it found it.
+class Languages : public ::testing::Test {
+protected:
+    void TearDown() override { useLanguage(Language::Simplified, nullptr); }
+};
+
+const std::vector<std::pair<std::string, std::string>> kPairs = {
+    {"", "Content-Type: text/plain; charset=UTF-8\n"},  // the header plays no part
+    {"你死了。", "You died."},
+    {"请按任意键继续. . .", "Press any key to continue. . ."},
+    {"没译", ""},  // an empty translation keeps the key
+};
+
+}  // namespace
+
+TEST_F(Languages, TheCatalogReadsEitherByteOrderAndKeepsTheKeyWhereItHasNone) {
+    for (bool big : {false, true}) {
+        Catalog c;
+        ASSERT_TRUE(c.load(moImage(kPairs, big))) << big;
+        EXPECT_EQ(c.size(), 2u);
+        EXPECT_EQ(c.find("你死了。"), "You died.");
+        EXPECT_EQ(c.find("请按任意键继续. . ."), "Press any key to continue. . .");
+        EXPECT_EQ(c.find("没译"), "没译");
+        EXPECT_EQ(c.find("不在其中"), "不在其中");
+        EXPECT_EQ(c.find(""), "");
+    }
+}
+
+TEST_F(Languages, ADamagedCatalogIsRefusedWholeAndNeverReadOutside) {
+    const std::string good = moImage(kPairs);
+    // Cut anywhere before the last string's end: refused, nothing kept.
+    for (std::size_t n = 0; n + 1 < good.size(); ++n) {
+        Catalog c;
+        EXPECT_FALSE(c.load(good.substr(0, n))) << n;
+        EXPECT_TRUE(c.empty()) << n;
+        EXPECT_EQ(c.find("你死了。"), "你死了。");
+    }
+    // Each header word and each table entry made huge: refused or still
+    // within the bytes; never a crash (ASan watches).
+    for (std::size_t at = 0; at + 4 <= 28 + 16 * kPairs.size(); at += 4) {
+        std::string bad = good;
+        for (std::size_t k = 0; k < 4; ++k) bad[at + k] = '\xff';
+        Catalog c;
+        if (!c.load(bad)) {
+            EXPECT_TRUE(c.empty()) << at;
+        }
+    }
+    std::string noNul = good;
+    noNul.back() = 'x';  // the last translation runs into the end
+    Catalog c;
+    EXPECT_FALSE(c.load(noNul));
+    // A newer major revision is not read.
+    std::string newer = good;
+    newer[6] = 1;
+    EXPECT_FALSE(c.load(newer));
+}
+
+TEST_F(Languages, BuiltInCatalogsTranslateAndAMissingOneFallsBack) {
+    if (builtInCatalogImage(Language::English).empty()) GTEST_SKIP() << "the page hands its catalog over";
+    for (const char* code : {"zh-TW", "en"}) {
+        EXPECT_EQ(speak(code), code);
+        EXPECT_NE(tr("请按任意键继续. . ."), "请按任意键继续. . .") << code;
+    }
+    EXPECT_EQ(speak("zh-CN"), "");
+    EXPECT_EQ(tr("请按任意键继续. . ."), "请按任意键继续. . .");
+    // A damaged catalog handed over for a language: that language shows the
+    // Simplified lines.
+    EXPECT_FALSE(provideCatalog(Language::English, "not a catalog"));
+    EXPECT_EQ(speak("en"), "en");
+    EXPECT_EQ(tr("请按任意键继续. . ."), "请按任意键继续. . .");
+    EXPECT_TRUE(provideCatalog(Language::English, builtInCatalogImage(Language::English)));
+}
+
+TEST_F(Languages, NamesLocalesAndTheEnvironmentChooseTheLanguage) {
+    using L = Language;
+    struct Name {
+        const char* name;
+        std::optional<L> lang;
+    };
+    for (const Name& n : {Name{"zh-CN", L::Simplified}, Name{"zh_CN.UTF-8", L::Simplified}, Name{"zh-Hans", L::Simplified},
+                          Name{"zh-TW", L::Traditional}, Name{"zh_TW.UTF-8", L::Traditional},
+                          Name{"zh-Hant", L::Traditional}, Name{"zh-Hant-HK", L::Traditional}, Name{"zh_HK", L::Traditional},
+                          Name{"EN", L::English}, Name{"en_US", L::English}, Name{"en-GB", L::English},
+                          Name{"fr", std::nullopt}, Name{"", std::nullopt}, Name{"english", std::nullopt},
+                          Name{"en-", std::nullopt}, Name{"zh-XX", std::nullopt}}) {
+        EXPECT_EQ(parseLanguage(n.name), n.lang) << n.name;
+    }
+    struct Env {
+        std::vector<std::pair<const char*, const char*>> vars;
+        L lang;
+    };
+    const std::vector<Env> envs = {
+        {{}, L::Simplified},
+        {{{"LANG", "C.UTF-8"}}, L::Simplified},
+        {{{"LANG", "zh_SG.UTF-8"}}, L::Simplified},
+        {{{"LANG", "zh_TW.Big5"}}, L::Traditional},
+        {{{"LANG", "zh_MO.UTF-8"}}, L::Traditional},
+        {{{"LANG", "en_US.UTF-8"}}, L::English},
+        {{{"LANG", "de_DE.UTF-8"}}, L::Simplified},
+        // The first that is set and not empty decides, whatever it says.
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "zh_HK.UTF-8"}}, L::Traditional},
+        {{{"LANG", "zh_TW.UTF-8"}, {"LC_ALL", "C"}}, L::Simplified},
+        {{{"LANG", "zh_TW.UTF-8"}, {"LC_ALL", ""}}, L::Traditional},
+        {{{"LC_ALL", "zh_CN.UTF-8"}, {"LANGUAGE", "en_GB:zh_CN"}}, L::English},
+        {{{"LANGUAGE", "zh_TW:en"}}, L::Traditional},
+    };
+    for (const Env& e : envs) {
+        const L got = languageFromEnvironment([&](const char* name) -> const char* {
+            for (const auto& v : e.vars)
+                if (std::string(v.first) == name) return v.second;
+            return nullptr;
+        });
+        EXPECT_EQ(got, e.lang) << (e.vars.empty() ? "none" : e.vars.back().second);
+    }
+}
+
+TEST_F(Languages, WordsWrapAtTheWidthAndNowhereElse) {
+    struct Case {
+        const char* text;
+        std::size_t width;
+        const char* want;
+    };
+    for (const Case& c : {Case{"You died.", 20, "You died."}, Case{"one two three four", 9, "one two\nthree\nfour"},
+                          Case{"one two three", 7, "one two\nthree"},
+                          Case{"a unbreakablewordhere b", 6, "a\nunbreakablewordhere\nb"},
+                          Case{"already\nbroken line here", 10, "already\nbroken\nline here"},
+                          Case{"A.看看吧。 B.进入", 10, "A.看看吧。\nB.进入"},  // CJK counts two columns
+                          Case{"", 5, ""}}) {
+        EXPECT_EQ(wrapWords(c.text, c.width), c.want) << c.text;
+    }
+}
+
+TEST_F(Languages, EnglishLinesBreakAtATerminalsWidthAndGoWholeThroughAPipe) {
+    Catalog en;
+    ASSERT_TRUE(en.load(moImage({{"设置完成。", "The speed is set and the story begins."}})));
+    for (int width : {0, 21}) {
+        useLanguage(Language::English, &en);
+        Harness h;
+        h.p.width = width;
+        h.st.bs = 1;
+        h.game->con.CoutStr("设置完成。");
+        EXPECT_EQ(h.p.screen, width ? "The speed is set and\nthe story begins.\n" : "The speed is set and the story begins.\n");
+        // The typewriter's pace is the same either way: 20 ms a byte, then
+        // 200 for the line end.
+        EXPECT_EQ(h.p.clock, 38 * 20 + 200) << width;
+    }
+    // Chinese lines are never broken by the game.
+    useLanguage(Language::Simplified, nullptr);
+    Harness h;
+    h.p.width = 4;
+    h.game->con.CoutStr("设置完成。");
+    EXPECT_EQ(h.p.screen, "设置完成。\n");
+}
+
+TEST_F(Languages, KeywordsAreTakenInTheirTranslatedAndSimplifiedForms) {
+    Catalog en;
+    ASSERT_TRUE(en.load(moImage({{"一定", "surely/certainly"}, {"这也许......也是规则的一部分？", "Maybe... part of the rules?"}})));
+    Catalog tw;
+    ASSERT_TRUE(tw.load(moImage({{"杀人", "殺人"}, {"万一......杀的不是人呢？毕竟......人也算动物，是吧？", "萬一……"}})));
+    struct Case {
+        Language lang;
+        const char* word;
+        const char* reply;  // "" for none
+    };
+    for (const Case& c : {Case{Language::English, "surely", "Maybe... part of the rules?"},
+                          Case{Language::English, "CERTAINLY", "Maybe... part of the rules?"},
+                          Case{Language::English, "一定", "Maybe... part of the rules?"},
+                          Case{Language::English, "surely.", ""}, Case{Language::English, "sure", ""},
+                          Case{Language::Traditional, "殺人", "萬一……"}, Case{Language::Traditional, "杀人", "萬一……"},
+                          Case{Language::Traditional, "殺", ""}}) {
+        useLanguage(c.lang, c.lang == Language::English ? &en : &tw);
+        Harness h;
+        h.st.bs = 200;
+        h.p.keys(" ");
+        h.p.keys(std::string(c.word) + "\n ");
+        EXPECT_EQ(h.run({check}), RunEnd::InputEnded);
+        const bool replied = *c.reply && h.p.screen.find(std::string(c.reply) + "\n") != std::string::npos;
+        EXPECT_EQ(replied, *c.reply != '\0') << c.word;
+        if (!*c.reply) {
+            EXPECT_EQ(h.p.screen.find("Maybe"), std::string::npos) << c.word;
+        }
+        EXPECT_EQ(h.st.thing[1], c.lang == Language::English && *c.reply ? 1 : 0) << c.word;
+    }
+}
+
+TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeeps) {
+    if (builtInCatalogImage(Language::English).empty()) GTEST_SKIP() << "the page hands its catalog over";
+    const std::string head = "rulehorror-recording 1\ngame 1.0.0\nedition linux\n";
+    const std::string answers = "calendar 7\ncollection nothing \n";
+    struct Case {
+        std::string header;  // the settings after the head
+        const char* before;  // the language spoken before the replay
+        const char* firstLine;
+        const char* endLine;
+    };
+    for (const Case& c : {Case{"setting lang en\n", "zh-CN", "Tip: ", "rulehorror: the recording has finished"},
+                          Case{"setting lang zh-TW\n", "en", "提示：不要多次按鍵", "rulehorror: 錄影放完了"},
+                          // Today's recordings, without the line: Simplified.
+                          Case{"", "en", "提示：不要多次按键", "rulehorror: 录像放完了"}}) {
+        speak(c.before);
+        ScriptPlatform out;
+        std::string said;
+        const int status = replayRecording(out, recording::fromText(head + c.header + answers), true, "run.rec",
+                                           [&](const std::string& line) { said += line; });
+        EXPECT_EQ(status, 0) << c.header;
+        EXPECT_NE(out.screen.find(c.firstLine), std::string::npos) << c.header << out.screen;
+        EXPECT_EQ(said.rfind(c.endLine, 0), 0u) << said;
+    }
+    // A language the game does not know is refused at its line.
+    ScriptPlatform out;
+    std::string said;
+    EXPECT_EQ(replayRecording(out, recording::fromText(head + "setting lang fr\n" + answers), true, "run.rec",
+                              [&](const std::string& line) { said += line; }),
+              2);
+    EXPECT_NE(said.find("第 4 行"), std::string::npos) << said;
+}

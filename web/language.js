@@ -1,0 +1,27 @@
+// The game's language: for any but Simplified Chinese the page fetches the
+// game's catalog (locale/<lang>.mo, GNU gettext's format) and hands its
+// bytes to the game before it starts. A game without that door, or a
+// catalog that cannot be fetched, plays in Simplified Chinese.
+
+import { CATALOGS } from './game.js';
+
+// The catalog's bytes, or null.
+export function fetchCatalog(lang) {
+  if (!CATALOGS.includes(lang)) return Promise.resolve(null);
+  return fetch('locale/' + encodeURIComponent(lang) + '.mo')
+    .then((r) => (r.ok ? r.arrayBuffer() : null))
+    .then((buf) => (buf ? new Uint8Array(buf) : null), () => null);
+}
+
+// Hands the catalog to the game: rh_set_language(lang, bytes, size).
+export function setLanguage(game, lang, bytes) {
+  if (!bytes || typeof game._rh_set_language !== 'function' || typeof game._malloc !== 'function') return false;
+  const name = new TextEncoder().encode(lang + '\0');
+  const at = game._malloc(name.length + bytes.length);
+  if (!at) return false;
+  game.HEAPU8.set(name, at);
+  game.HEAPU8.set(bytes, at + name.length);
+  game._rh_set_language(at, at + name.length, bytes.length);
+  // The game keeps what it needs: the bytes are its own from here on.
+  return true;
+}

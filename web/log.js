@@ -1,0 +1,76 @@
+// The story as a screen reader hears it: every line the game finishes goes
+// whole into a log region (role="log", polite), never a character at a time,
+// while the story on the screen (screen.js) stays hidden from the
+// accessibility tree. The same finished lines name the choice buttons
+// (controls.js).
+
+// At most this many lines stay in the log: a reader can go back over the
+// recent story, and a long game does not grow the page without end.
+const KEEP = 200;
+
+export class StoryLog {
+  constructor(region) {
+    this.region = region;
+    this.partial = '';      // the line being typed, not finished yet
+    this.spoken = 0;        // how much of `partial` already went to the log
+    this.screen = [];       // finished lines since the last clear
+  }
+
+  // Text as the game wrote it, colours already taken out; '\f' clears.
+  write(text) {
+    for (const ch of text) {
+      if (ch === '\f') {
+        this.flush();
+        this.partial = '';
+        this.spoken = 0;
+        this.screen = [];
+      } else if (ch === '\n') {
+        this.finish();
+      } else {
+        this.partial += ch;
+      }
+    }
+  }
+
+  finish() {
+    const line = this.partial;
+    const rest = line.slice(this.spoken);
+    this.partial = '';
+    this.spoken = 0;
+    this.screen.push(line);
+    if (rest.trim()) this.say(rest);
+  }
+
+  // At a wait the line in progress is as finished as it gets (the pause's
+  // prompt, an attack's letter in the duel): it is read out now, and what
+  // follows on the same line later comes as a line of its own.
+  flush() {
+    const rest = this.partial.slice(this.spoken);
+    if (rest.trim()) this.say(rest);
+    this.spoken = this.partial.length;
+  }
+
+  say(text) {
+    const p = document.createElement('p');
+    p.textContent = text;
+    this.region.appendChild(p);
+    while (this.region.childElementCount > KEEP) this.region.firstElementChild.remove();
+  }
+
+  // The last line on the screen (the one the game waits on included) that
+  // begins with the key and a full stop, as options are written
+  // ("A.看看吧。"), or null.
+  optionLine(key) {
+    const lines = this.partial ? this.screen.concat([this.partial]) : this.screen;
+    for (let i = lines.length - 1; i >= 0; i--) {
+      const line = lines[i].trim();
+      if (line.length > 2 && line[0] === key && (line[1] === '.' || line[1] === '．')) return line;
+    }
+    return null;
+  }
+
+  lastLine() {
+    const last = this.region.lastElementChild;
+    return last ? last.textContent : null;
+  }
+}

@@ -1,0 +1,237 @@
+// The page around the game: puts its parts together (the story's text, the
+// spoken log, the buttons, the keys, the sound, the settings, the
+// recording), loads the game (rulehorror.js and its .wasm) with the bridge
+// it calls (bridge.js), and starts it at the player's first key or click.
+
+import createRulehorror from './rulehorror.js';
+import { makeBridge } from './bridge.js';
+import { Controls } from './controls.js';
+import { exposeHooks } from './hooks.js';
+import { chooseLanguage, wordsFor } from './i18n.js';
+import { routeInput } from './input.js';
+import { KeyQueue } from './keys.js';
+import { fetchCatalog, setLanguage } from './language.js';
+import { StoryLog } from './log.js';
+import { Recording, recordedLanguage } from './recording.js';
+import { Screen } from './screen.js';
+import { LANGUAGE_KEY, Settings, remembered } from './settings.js';
+import { Player } from './sound.js';
+
+const byId = (id) => document.getElementById(id);
+
+// ------------------------------------------------------------ words
+
+const lang = chooseLanguage(window.location.search, remembered(LANGUAGE_KEY), navigator.languages);
+const words = wordsFor(lang);
+if (lang !== 'zh-CN') {
+  document.documentElement.lang = lang;
+  document.title = words.title;
+  document.querySelector('meta[name=description]').content = words.description;
+  document.querySelector('link[rel=manifest]').href = 'manifest.' + lang + '.json';
+  byId('heading').textContent = words.heading;
+  byId('about').textContent = words.about;
+  byId('more-time-text').textContent = ' ' + words.moreTime;
+}
+byId('log').lang = lang;
+byId('log').setAttribute('aria-label', words.log);
+byId('controls').setAttribute('aria-label', words.controls);
+
+// ------------------------------------------------------------ the parts
+
+let state = 'loading';  // loading, ready, starting, running, ended, failed
+// For the benchmarks: the start prompt, the start, each key queued, each
+// finger lifted, each deadline the game gave.
+const moments = { ready: null, started: null, keys: [], taps: [], deadlines: [] };
+const field = byId('keys');
+field.setAttribute('aria-label', words.keyInput);
+const codeBar = byId('code');
+const copyButton = byId('copy-code');
+copyButton.textContent = words.copyCode;
+const screen = new Screen(byId('screen'), function (code) {
+  codeBar.hidden = code === null;
+  byId('code-status').textContent = '';
+});
+const log = new StoryLog(byId('log'));
+const keys = new KeyQueue();
+const player = new Player();
+const settings = new Settings(byId('settings'), words, lang);
+const recording = new Recording(words, () => state !== 'loading' && state !== 'ready' && state !== 'failed');
+byId('about').before(recording.bar);
+// True once the player has touched the screen: no soft keyboard for keys,
+// the focus goes to the buttons.
+let touched = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+
+function queueInput(data) {
+  if (state !== 'running') return;
+  moments.keys.push(performance.now());
+  keys.push(data);
+}
+
+const controls = new Controls(byId('controls'), {
+  feed: queueInput,
+  log: log,
+  words: words,
+  keyboard: () => field.focus({ preventScroll: true }),
+  keepFocus: () => !touched && document.activeElement === field,
+});
+keys.taken = () => controls.hide();
+
+// What the game wrote, as a pipe would carry it (no colours, a form feed
+// for a clear), with the time each piece came: the walks' transcripts.
+const written = [];
+const writtenAt = [];
+const decoder = new TextDecoder('utf-8');
+function record(text) {
+  written.push(text);
+  writtenAt.push(performance.now());
+  log.write(text);
+}
+
+const page = {
+  keys: keys,
+  player: player,
+  recording: recording,
+  write(bytes) {
+    screen.write(bytes);
+    record(decoder.decode(bytes, { stream: true }).replace(/\x1b\[[0-9;]*m/g, ''));
+    controls.hide();
+  },
+  echo(bytes) {
+    screen.echo(bytes);
+  },
+  clear() {
+    screen.clear();
+    record('\f');
+    controls.cleared();
+  },
+  awaiting(kind, accepted, deadlineMs) {
+    // The deadline first: the wait's clock is the game's, whatever showing
+    // the buttons takes.
+    keys.expect(deadlineMs);
+    if (deadlineMs >= 0) moments.deadlines.push(deadlineMs);
+    log.flush();
+    screen.settle();
+    controls.show(kind, accepted, deadlineMs);
+  },
+  finished() {
+    state = 'ended';
+    log.flush();
+    screen.settle();
+    controls.hide();
+    byId('about').textContent = words.ended;
+  },
+};
+
+copyButton.addEventListener('click', function () {
+  const code = byId('screen').querySelector('.code');
+  if (!code) return;
+  const status = byId('code-status');
+  const done = () => { status.textContent = words.copied; };
+  const fallback = () => {
+    // Selected on the page and copied the old way.
+    const range = document.createRange();
+    range.selectNodeContents(code);
+    const selection = window.getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    status.textContent = document.execCommand && document.execCommand('copy') ? words.copied : words.notCopied;
+  };
+  if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(code.textContent).then(done, fallback);
+  else fallback();
+});
+
+// ------------------------------------------------------------ loading and the start
+
+// The catalog of the page's language is fetched while the game loads.
+let catalogLang = lang;
+let catalog = fetchCatalog(lang);
+const gamePromise = createRulehorror({ rh: makeBridge(page) });
+gamePromise.then(function () {
+  if (state !== 'loading') return;
+  state = 'ready';
+  moments.ready = performance.now();
+  screen.say(words.start);
+  log.say(words.startSpoken);
+}, function () {
+  state = 'failed';
+  screen.say(words.failed);
+});
+
+// The first key or click starts the sound and the game; it is not a key
+// of the game.
+function begin(ev) {
+  if (state !== 'ready') return;
+  // The recording bar's buttons and the settings are not the start.
+  if (ev.target && ev.target.closest && (ev.target.closest('#recording') || settings.contains(ev.target))) return;
+  if (ev.type === 'keydown') {
+    if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'Tab'].includes(ev.key)) return;
+    ev.preventDefault();
+    ev.stopPropagation();
+  }
+  state = 'starting';
+  settings.lock();
+  moments.started = performance.now();
+  try {
+    player.start();
+  } catch (e) { /* no sound */ }
+  // A replay plays in the language it was recorded in.
+  const replay = recording.replay();
+  const gameLang = replay ? recordedLanguage(replay.bytes) || 'zh-CN' : lang;
+  if (gameLang !== catalogLang) catalog = fetchCatalog(gameLang);
+  Promise.all([gamePromise, catalog]).then(function ([game, bytes]) {
+    setLanguage(game, gameLang, bytes);
+    screen.clear();
+    // On a touch screen the key field stays unfocused: no soft keyboard
+    // opens for a choice.
+    if (!touched) field.focus({ preventScroll: true });
+    state = 'running';
+    document.body.classList.add('rh-running');
+    game.callMain(settings.moreTime.checked ? ['--more-time'] : []);
+  });
+}
+settings.onLanguage = () => state === 'loading' || state === 'ready';
+window.addEventListener('pointerdown', function (ev) {
+  touched = ev.pointerType !== 'mouse';
+  begin(ev);
+}, true);
+// When each finger left the screen: a button acts from there.
+window.addEventListener('pointerup', function (ev) {
+  if (ev.pointerType !== 'mouse') moments.taps.push(ev.timeStamp);
+}, true);
+window.addEventListener('keydown', begin, true);
+routeInput({
+  field: field,
+  screen: byId('screen'),
+  controlsBox: byId('controls'),
+  settings: settings,
+  feed: queueInput,
+  running: () => state === 'running',
+  touched: () => touched,
+  anyKeyTap: () => controls.anyKeyTap(),
+});
+
+// ------------------------------------------------------------ the window
+
+window.addEventListener('resize', function () { controls.resized(); });
+// The page follows the visible part of the window, which a phone's soft
+// keyboard shrinks: the word field stays in sight above it.
+function followViewport() {
+  const vv = window.visualViewport;
+  document.documentElement.style.setProperty('--rh-height', vv.height + 'px');
+  const active = document.activeElement;
+  if (active && active.tagName === 'INPUT') active.scrollIntoView({ block: 'nearest' });
+}
+if (window.visualViewport) {
+  window.visualViewport.addEventListener('resize', followViewport);
+  followViewport();
+}
+
+// The service worker keeps the site for play without a network and for
+// the home screen; a page opened from a file has none.
+if ('serviceWorker' in navigator && window.isSecureContext) {
+  navigator.serviceWorker.register('sw.js').catch(function () { /* plays online only */ });
+}
+
+exposeHooks({
+  state: () => state, keys, written, writtenAt, moments, page, player, controls, log, screen, recording, lang,
+});
