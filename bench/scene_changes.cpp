@@ -22,7 +22,7 @@ namespace {
 // Keys without end, so the key queue itself takes no memory.
 class EndlessKeys : public ScriptPlatform {
 public:
-    int waitKey(std::int64_t) override {
+    int keyWithin(std::int64_t) override {
         static constexpr char cycle[] = "0 ad";
         return cycle[next_++ % 4];
     }

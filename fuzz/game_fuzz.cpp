@@ -58,7 +58,7 @@ public:
         }
     }
 
-    int waitKey(std::int64_t timeoutMs) override {
+    int keyWithin(std::int64_t timeoutMs) override {
         if (queue_.empty()) {
             // Nobody presses anything any more: a timed wait runs out, an
             // endless one ends the run.
@@ -81,7 +81,7 @@ public:
         return k;
     }
 
-    std::string readWord() override {
+    std::string readWord(const Awaiting&) override {
         auto space = [](int k) { return k == ' ' || k == '\t' || k == '\n' || k == '\r' || k == '\f' || k == '\v'; };
         while (!queue_.empty() && space(queue_.front().key)) queue_.pop_front();
         std::string word;

@@ -10,11 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/catalogs.hpp"
-#include "platform/options.hpp"
 #include "platform/posix/posix_terminal.hpp"
-#include "platform/session.hpp"
-#include "story/story.hpp"
+#include "platform/start.hpp"
 
 namespace {
 
@@ -44,30 +41,15 @@ void print(std::FILE* to, const std::string& utf8) {
 
 int main(int argc, char** argv) {
     fillClosedStandardStreams();
-    CommandLine cl = parseCommandLine(argc, argv);
-    // The player's --lang, else the system's; a replay plays in the language
-    // it was recorded in.
-    if (cl.options.language.empty())
-        cl.options.language = languageCode(languageFromEnvironment([](const char* name) { return std::getenv(name); }));
-    speak(cl.options.language);
-    switch (cl.action) {
-    case CommandLine::Help:
-        print(stdout, usageText());
-        return 0;
-    case CommandLine::Version:
-        print(stdout, versionText());
-        return 0;
-    case CommandLine::Misuse:
-        print(stderr, errorText(cl));
-        return kMisuseStatus;
-    case CommandLine::Play:
-        break;
-    }
-    PosixTerminal terminal(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer());
-    // --no-save: nothing is read or written, a fresh start every time, and no
-    // recording beside the collection. A replay keeps nothing either.
-    const bool keep = !cl.options.noSave && cl.options.replay.empty();
-    if (keep) terminal.keepCollectionIn(std::make_unique<CollectionFile>(CollectionFile::defaultFolder()));
-    const std::string folder = keep ? CollectionFile::defaultFolder() : "";
-    return playOrReplay(terminal, cl.options, folder, "linux", [](const std::string& line) { print(stderr, line); });
+    Edition edition;
+    edition.name = "linux";
+    edition.out = [](const std::string& text) { print(stdout, text); };
+    edition.err = [](const std::string& text) { print(stderr, text); };
+    edition.make = [](std::unique_ptr<MediaPlayer> media) -> std::unique_ptr<PlatformWithCollectionFile> {
+        return std::make_unique<PosixTerminal>(std::move(media));
+    };
+    edition.systemLanguage = [] {
+        return languageFromEnvironment([](const char* name) { return std::getenv(name); });
+    };
+    return startEdition(argc, argv, edition);
 }

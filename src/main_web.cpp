@@ -5,9 +5,6 @@
 // language through rh_set_language (page_language.cpp). The
 // run is recorded into the page; a recording the player opened is replayed
 // instead, with the settings it was recorded with.
-#include <cstdlib>
-#include <memory>
-
 #include "platform/options.hpp"
 #include "platform/session.hpp"
 #include "platform/web/page_language.hpp"
@@ -16,20 +13,14 @@
 
 int main(int argc, char** argv) {
     const CommandLine cl = parseCommandLine(argc, argv);
-    RunOptions run;
-    run.moreTime = cl.action == CommandLine::Play && cl.options.moreTime;
+    RunOptions run = cl.action == CommandLine::Play ? runOptions(cl.options) : RunOptions{};
     // The language the page handed over before the start; a replay plays in
     // the one its recording keeps.
     run.language = pageLanguage();
     WebPlatform page;
     int status = 0;
-    if (const auto replay = pageReplay()) {
-        // This build catches no exceptions: where the replay stops, the
-        // program ends.
-        status = replayRecording(page, replay->text, replay->fast, replay->name, pageNotice, [&](int code) {
-            page.finished();
-            std::exit(code);
-        });
+    if (auto replay = pageReplay()) {
+        status = replayRecording(page, std::move(replay->source), replay->fast, replay->name, pageNotice);
     } else {
         PageSink sink;
         playRecorded(page, &sink, "web", run);

@@ -5,12 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/catalogs.hpp"
-#include "platform/options.hpp"
-#include "platform/session.hpp"
+#include "platform/start.hpp"
 #include "platform/windows/win_text.hpp"
 #include "platform/windows/windows_console.hpp"
-#include "story/story.hpp"
 
 namespace {
 
@@ -50,30 +47,13 @@ Language systemLanguage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CommandLine cl = parseCommandLine(argc, argv);
-    // The player's --lang, else the system's; a replay plays in the language
-    // it was recorded in.
-    if (cl.options.language.empty()) cl.options.language = languageCode(systemLanguage());
-    speak(cl.options.language);
-    switch (cl.action) {
-    case CommandLine::Help:
-        print(STD_OUTPUT_HANDLE, usageText());
-        return 0;
-    case CommandLine::Version:
-        print(STD_OUTPUT_HANDLE, versionText());
-        return 0;
-    case CommandLine::Misuse:
-        print(STD_ERROR_HANDLE, errorText(cl));
-        return kMisuseStatus;
-    case CommandLine::Play:
-        break;
-    }
-    // --mute: no sound at all; --no-save: the collection is neither read nor
-    // written, and no recording is kept beside it. A replay keeps nothing.
-    WindowsConsole console(cl.options.mute ? makeSilentMediaPlayer() : makeMediaPlayer());
-    const bool keep = !cl.options.noSave && cl.options.replay.empty();
-    if (keep) console.keepCollectionIn(std::make_unique<CollectionFile>(CollectionFile::defaultFolder()));
-    const std::string folder = keep ? CollectionFile::defaultFolder() : "";
-    return playOrReplay(console, cl.options, folder, "windows",
-                        [](const std::string& line) { print(STD_ERROR_HANDLE, line); });
+    Edition edition;
+    edition.name = "windows";
+    edition.out = [](const std::string& text) { print(STD_OUTPUT_HANDLE, text); };
+    edition.err = [](const std::string& text) { print(STD_ERROR_HANDLE, text); };
+    edition.make = [](std::unique_ptr<MediaPlayer> media) -> std::unique_ptr<PlatformWithCollectionFile> {
+        return std::make_unique<WindowsConsole>(std::move(media));
+    };
+    edition.systemLanguage = systemLanguage;
+    return startEdition(argc, argv, edition);
 }

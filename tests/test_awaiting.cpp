@@ -62,7 +62,7 @@ TEST(Awaiting, EachWaitSaysWhatItTakes) {
     };
     for (const Case& c : cases) {
         Watched p;
-        auto game = std::make_unique<Game>(p, RunOptions{c.moreTime});
+        auto game = std::make_unique<Game>(p, RunOptions{c.moreTime, {}});
         game->st.bs = 200;
         p.keys(c.keys);
         EXPECT_THROW(runScenes(*game, {c.first}), InputClosed) << c.name;

@@ -47,9 +47,9 @@ public:
         newEntry_ = false;
         ScriptPlatform::clear();
     }
-    int waitKey(std::int64_t timeoutMs) override {
+    int keyWithin(std::int64_t timeoutMs) override {
         spin();
-        return ScriptPlatform::waitKey(timeoutMs);
+        return ScriptPlatform::keyWithin(timeoutMs);
     }
     std::int64_t nowMicros() override {
         spin();
@@ -280,7 +280,7 @@ TEST(Duel, MoreTimeGivesTenTimesTheGrace) {
         {"a wrong key still hits", {{2500, 'W'}, {9000, ' '}}, {{2000, "\fW"}, {2500, kHit}}},
     };
     for (const Case& c : cases) {
-        Duel d(RunOptions{true});
+        Duel d(RunOptions{true, {}});
         for (auto [ms, k] : c.keys) d.at(ms, k);
         d.run();
         Shown got = d.log();
@@ -288,7 +288,7 @@ TEST(Duel, MoreTimeGivesTenTimesTheGrace) {
         EXPECT_EQ(got, c.want) << c.name;
     }
     // The awaited deadline says the same: 2 s + 15 s after the start tick.
-    Duel d(RunOptions{true});
+    Duel d(RunOptions{true, {}});
     d.run();
     ASSERT_FALSE(d.p.awaits.empty());
     EXPECT_EQ(d.p.awaits.back().kind, Awaiting::Kind::Direction);

@@ -218,7 +218,7 @@ TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeeps) {
         speak(c.before);
         ScriptPlatform out;
         std::string said;
-        const int status = replayRecording(out, head + c.header + answers, true, "run.rec",
+        const int status = replayRecording(out, recording::fromText(head + c.header + answers), true, "run.rec",
                                            [&](const std::string& line) { said += line; });
         EXPECT_EQ(status, 0) << c.header;
         EXPECT_NE(out.screen.find(c.firstLine), std::string::npos) << c.header << out.screen;
@@ -227,7 +227,7 @@ TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeeps) {
     // A language the game does not know is refused at its line.
     ScriptPlatform out;
     std::string said;
-    EXPECT_EQ(replayRecording(out, head + "setting lang fr\n" + answers, true, "run.rec",
+    EXPECT_EQ(replayRecording(out, recording::fromText(head + "setting lang fr\n" + answers), true, "run.rec",
                               [&](const std::string& line) { said += line; }),
               2);
     EXPECT_NE(said.find("第 4 行"), std::string::npos) << said;

@@ -73,7 +73,7 @@ Scene atk(Game& g) {
         // Wait for a key up to the last moment the block still counts; once
         // that moment has gone by without one, step onto the hit.
         const std::int64_t left = due + graceUs - elapsed;
-        const int raw = c.directionWithinMicros(left, startTick + due + graceUs);
+        const int raw = c.directionUntil(startTick + due + graceUs);
         if (raw == KeyCode::None) {
             if (left == 0) c.sleepMicros(1);  // step just past the last moment
             continue;

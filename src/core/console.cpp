@@ -64,8 +64,7 @@ void Console::pause() {
 
 void Console::waitAnyKey() {
     p_.write(tr(kPausePrompt));
-    p_.awaiting({Awaiting::Kind::AnyKey, {}, -1});
-    p_.waitKeyMicros(-1);
+    wait({Awaiting::Kind::AnyKey, {}, -1});
     p_.write("\n");
 }
 

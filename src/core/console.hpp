@@ -80,34 +80,28 @@ public:
     void media(std::string_view command) { p_.media(command); }
     void pauseTyping();
     void sleep(std::int64_t ms) { p_.sleepMicros(ms * 1000); }
-    std::int64_t now() { return p_.nowMicros() / 1000; }
     std::int64_t nowMicros() { return p_.nowMicros(); }
     void sleepMicros(std::int64_t us) { p_.sleepMicros(us); }
     std::int64_t calendarTime() { return p_.calendarTime(); }
 
-    // Every key the game reads comes through here, with what it waits for.
+    // A key, with what the game waits for; what was gained is kept first.
     int key(const Awaiting& what) {
         keepGains();
-        p_.awaiting(what);
-        return p_.waitKeyMicros(-1);
+        return wait(what);
     }
-    // A direction key if one comes within us microseconds, else
-    // KeyCode::None; deadlineUs is the nowMicros() it runs out at.
-    int directionWithinMicros(std::int64_t us, std::int64_t deadlineUs) {
-        p_.awaiting({Awaiting::Kind::Direction, {}, deadlineUs});
-        return p_.waitKeyMicros(us);
-    }
+    // A direction key if one comes before nowMicros() reaches deadlineUs,
+    // else KeyCode::None.
+    int directionUntil(std::int64_t deadlineUs) { return wait({Awaiting::Kind::Direction, {}, deadlineUs}); }
     // Whether the choice loop shows the key it takes.
     enum class Echo { Off, On };
     // The choice loop: reads keys, upper-cases them, drops every key not in
     // `accepted` and hands back the first that is; with Echo::On it shows
     // that key first (upper case, no line end).
     char choice(std::string_view accepted, Echo echo = Echo::Off);
-    // One typed word.
+    // One typed word, at most kMaxWordBytes long.
     std::string word() {
         keepGains();
-        p_.awaiting({Awaiting::Kind::Word, {}, -1});
-        return p_.readWord();
+        return capWord(p_.readWord({Awaiting::Kind::Word, {}, -1}));
     }
     // Throws away the rest of the typed line after the last word.
     void discardLine() { p_.discardLine(); }
@@ -119,6 +113,8 @@ private:
     void keepGains();
     // The pause's prompt and key, without keeping gains first.
     void waitAnyKey();
+    // Every key the game reads comes through here, with what it waits for.
+    int wait(const Awaiting& what) { return p_.waitKey(what); }
 
     Platform& p_;
     State& st_;

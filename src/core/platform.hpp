@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,14 +20,29 @@ inline constexpr int None = -1;       // the timed wait ran out
 inline constexpr int Special = 0x100; // a multi-byte sequence (arrow, function key): no scene takes it
 }  // namespace KeyCode
 
+// The longest word the game takes: far above any word it asks for (a keyword,
+// a save code's seed word). The rest of a longer word is dropped where the
+// game reads it, so a recording never holds a line too long to replay.
+inline constexpr std::size_t kMaxWordBytes = 1024;
+
+// The word cut to kMaxWordBytes, never in the middle of a UTF-8 character.
+inline std::string capWord(std::string word) {
+    if (word.size() <= kMaxWordBytes) return word;
+    std::size_t end = kMaxWordBytes;
+    while (end > 0 && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80) --end;
+    word.resize(end);
+    return word;
+}
+
 // Thrown by a platform when standard input has ended: the run is over. Only
 // main and the test harness catch it; scenes never see it.
 struct InputClosed {};
 // Thrown by a platform when standard output is gone (the reader closed the pipe).
 struct OutputClosed {};
 
-// What the game waits for next, told to the platform just before the wait.
-// A page turns it into buttons or a text field; a terminal may ignore it.
+// What the game waits for: every wait for the player carries it, so a page
+// can turn it into buttons or a text field (a terminal may ignore it) and a
+// timed wait knows its deadline.
 struct Awaiting {
     enum class Kind {
         Choice,     // one of `keys`: the upper-case letters or digits a choice takes
@@ -39,7 +53,7 @@ struct Awaiting {
     };
     Kind kind = Kind::AnyKey;
     std::string keys;              // Choice only
-    std::int64_t deadlineUs = -1;  // Direction: the nowMicros() by which a key must come; -1 none
+    std::int64_t deadlineUs = -1;  // the nowMicros() by which a key must come; -1: no limit
 };
 
 class Platform {
@@ -61,16 +75,18 @@ public:
     // text that follows. 7 is the terminal's own default colour.
     virtual void setAttr(std::uint16_t attr) = 0;
 
-    // Waits at most timeoutUs microseconds (negative: without limit) for a key
-    // and returns it, or KeyCode::None when the time ran out; never before
-    // the time-out. Blocks in the operating system, never spins. Throws
-    // InputClosed at end of input.
-    virtual int waitKeyMicros(std::int64_t timeoutUs) = 0;
+    // Waits for a key and returns it: a byte, KeyCode::Special, or
+    // KeyCode::None once nowMicros() has reached what.deadlineUs (never
+    // before it; without a deadline it waits as long as it takes). What the
+    // platform does first for `what` (buttons on a page) counts against the
+    // deadline, never adds to it. Blocks in the operating system, never
+    // spins. Throws InputClosed at end of input.
+    virtual int waitKey(const Awaiting& what) = 0;
 
     // Reads one whitespace-delimited word of typed text (leading white space
-    // skipped, the one white-space byte that ends it consumed). Returns "" at
-    // end of input; never throws for it.
-    virtual std::string readWord() = 0;
+    // skipped, the one white-space byte that ends it consumed); `what` is a
+    // Word wait. Returns "" at end of input; never throws for it.
+    virtual std::string readWord(const Awaiting& what) = 0;
 
     // Throws away the rest of the line the player typed at a word prompt, so
     // nothing of it is taken later as a key or a word: in a terminal everything
@@ -91,11 +107,6 @@ public:
     // Sends a text command to the sound player ("play 打字.mp3 repeat",
     // "pause 打字.mp3", ...). Returns at once; failures are silent.
     virtual void media(std::string_view command) = 0;
-
-    // Told just before each wait for the player (a key, a timed key, a word)
-    // what the game accepts there. Only a hint for showing it: the wait that
-    // follows still takes whatever comes. Returns at once.
-    virtual void awaiting(const Awaiting& what) { (void)what; }
 
     // The player's collection kept between runs, as the text the game wrote
     // with saveCollection. The defaults keep nothing (a fresh start every run).

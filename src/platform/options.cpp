@@ -65,7 +65,21 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         }
         return cl;
     }
+    if (cl.options.fast && cl.options.replay.empty()) {
+        cl.action = CommandLine::Misuse;
+        cl.error = N_("rulehorror: 选项 '--fast' 只用于回放，须与 '--replay' 同用");
+        cl.errorArgument = "--fast";
+    }
     return cl;
+}
+
+RunOptions runOptions(const Options& o) {
+    RunOptions run;
+    run.moreTime = o.moreTime;
+    // A recording names the language only when it is not Simplified Chinese.
+    const std::optional<Language> l = parseLanguage(o.language);
+    if (l && *l != Language::Simplified) run.language = languageCode(*l);
+    return run;
 }
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/scene.hpp"
+
 // What the player asked for on the command line.
 struct Options {
     bool mute = false;    // --mute: no sound at all, no audio library loaded
@@ -44,6 +46,9 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args);
 
 // The same for main's own argc and argv.
 CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// The settings of a run played as the options ask.
+RunOptions runOptions(const Options& o);
 
 // The short usage in the player's language, in UTF-8, ending with a line end.
 std::string usageText();

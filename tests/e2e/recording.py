@@ -157,7 +157,6 @@ def damaged(command, tmp):
     # speed prompt wants its key.
     start = head + "calendar 1700000000\ncollection nothing \n"
     cases = [
-        ("a truncated line", head + "calendar 17000", 4, False),
         ("an unknown version", "rulehorror-recording 9\ngame 9.0.0\nedition linux\n", 1, False),
         ("a word where a key belongs", start + "word 9 5\n", 6, True),
         ("a key where a word belongs", None, None, True),
@@ -165,6 +164,8 @@ def damaged(command, tmp):
         ("binary junk", "\x7fELF\x02\x01\x01\x00\x00\x00junk\n\x00\x00", 1, False),
         ("an empty file", "", 1, False),
         ("a directory", None, 0, False),
+        ("a FIFO with no writer", None, 0, False),
+        ("lines after the run quit", None, None, True),
         ("no such file", None, 0, False),
     ]
     for name, text, line, plays in cases:
@@ -172,6 +173,21 @@ def damaged(command, tmp):
         path = os.path.join(data, "bad.rec")
         if name == "a directory":
             os.mkdir(path)
+        elif name == "a FIFO with no writer":
+            os.mkfifo(path)
+        elif name == "lines after the run quit":
+            # F on the menu saves and ends the game; a key recorded after it
+            # fits no game.
+            scratch = tempfile.mkdtemp(dir=tmp)
+            good = os.path.join(scratch, "good.rec")
+            run(command, scratch, ["--no-save", "--record", good], b"0 af")
+            with open(good, encoding="utf-8") as f:
+                text = f.read()
+            rc, _, err = run(command, scratch, ["--replay", good, "--fast"])
+            expect(rc == 0 and err.count("\n") == 1 and END in err,
+                   "a run ended by quitting replays to its end line, exit 0")
+            line = text.count("\n") + 1
+            text += "key 97 5\n"
         elif name == "a key where a word belongs":
             # A run to the menu's load prompt that wants the seed word, recorded
             # and then cut where the word was typed, a key put in its place.
@@ -187,12 +203,30 @@ def damaged(command, tmp):
         if text is not None:
             with open(path, "wb") as f:
                 f.write(text.encode("utf-8"))
-        rc, out, err = run(command, data, ["--replay", "bad.rec", "--fast"])
+        rc, out, err = run(command, data, ["--replay", "bad.rec", "--fast"], timeout=20)
         where = "第 %d 行" % line if line else ""
         one_line = err.count("\n") == 1 and err.endswith("\n") and "bad.rec" in err and where in err
         left = sorted(os.listdir(data))
         expect(rc == 2 and one_line and (plays or out == "") and left == (["bad.rec"] if name != "no such file" else []),
                "%s: exit %s, %s" % (name, rc, err.strip()[:160]))
+
+
+def cut(command, tmp):
+    """A recording cut in the middle of a line (a full disk, a kill) plays up
+    to its last whole line and ends with its end line; --fast alone is
+    refused."""
+    data = tempfile.mkdtemp(dir=tmp)
+    rc, live, _ = run(command, data, ["--no-save", "--record", "run.rec"], (walk_endings.PROLOGUE + "aa").encode())
+    with open(os.path.join(data, "run.rec"), encoding="utf-8") as f:
+        text = f.read()
+    last = text.rstrip("\n").rfind("\n") + 1
+    with open(os.path.join(data, "cut.rec"), "w", encoding="utf-8") as f:
+        f.write(text[:last + 3])
+    rc2, out, err = run(command, data, ["--replay", "cut.rec", "--fast"])
+    expect(rc == rc2 == 0 and live.startswith(out) and len(out) > 100 and err.count("\n") == 1 and END in err,
+           "a recording cut in its last line replays up to it, exit 0: %s" % err.strip())
+    rc, out, err = run(command, data, ["--fast"])
+    expect(rc == 2 and out == "" and "'--fast'" in err, "--fast without --replay: exit 2")
 
 
 def main():
@@ -204,6 +238,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         kept_where(command, tmp)
         damaged(command, tmp)
+        cut(command, tmp)
         killed(command, tmp)
         duel_lost_by_the_clock(command, tmp)
     print("%d failed" % len(failures))

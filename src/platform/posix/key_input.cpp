@@ -54,8 +54,8 @@ bool KeyInput::fill(std::int64_t timeoutUs) {
     }
 }
 
-int KeyInput::waitKey(std::int64_t timeoutUs) {
-    const std::int64_t deadline = timeoutUs < 0 ? -1 : monotonicUs() + timeoutUs;
+int KeyInput::waitKey(std::int64_t deadlineUs) {
+    const std::int64_t deadline = deadlineUs < 0 ? -1 : deadlineUs;
     for (;;) {
         if (!buf_.empty()) {
             // Through a pipe every byte is a key.

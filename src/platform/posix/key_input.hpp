@@ -16,8 +16,9 @@ public:
     // microseconds (negative: without limit). False on time-out; throws
     // InputClosed at the end of input.
     bool fill(std::int64_t timeoutUs);
-    // The next key (Platform::waitKeyMicros).
-    int waitKey(std::int64_t timeoutUs);
+    // The next key, or KeyCode::None once monotonicUs() has reached
+    // deadlineUs (negative: no deadline) with no key come (Platform::waitKey).
+    int waitKey(std::int64_t deadlineUs);
     // The next byte, waiting as long as it takes; throws InputClosed at the end.
     int nextByte();
     // Bytes read, not yet taken.

@@ -91,9 +91,9 @@ void PosixTerminal::setAttr(std::uint16_t attr) {
     writeRaw(ansiForAttr(attr));
 }
 
-int PosixTerminal::waitKeyMicros(std::int64_t timeoutUs) { return keys_.waitKey(timeoutUs); }
+int PosixTerminal::waitKey(const Awaiting& what) { return keys_.waitKey(what.deadlineUs); }
 
-std::string PosixTerminal::readWord() {
+std::string PosixTerminal::readWord(const Awaiting&) {
     std::string word;
     if (guard_.keysRaw()) {
         // Every typed line ends with a line end, so each word has an end.

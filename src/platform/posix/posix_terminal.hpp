@@ -28,10 +28,10 @@ public:
     void write(std::string_view utf8) override;
     void clear() override;
     void setAttr(std::uint16_t attr) override;
-    std::string readWord() override;
+    std::string readWord(const Awaiting& what) override;
     void discardLine() override;
     std::int64_t nowMicros() override;
-    int waitKeyMicros(std::int64_t timeoutUs) override;
+    int waitKey(const Awaiting& what) override;
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override;

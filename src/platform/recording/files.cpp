@@ -7,7 +7,7 @@
 
 namespace recording {
 
-void FileSink::put(std::string_view line) {
+bool FileSink::put(std::string_view line) {
     const auto size = static_cast<std::int64_t>(line.size());
     for (std::size_t i = 0; i < files_.size();) {
         Out& out = files_[i];
@@ -24,6 +24,7 @@ void FileSink::put(std::string_view line) {
         }
         files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    return !files_.empty();
 }
 
 namespace {
@@ -104,7 +105,7 @@ RunFiles::RunFiles(const std::string& folder, const std::string& record,
                 kept = true;
             }
         }
-        if (!kept) say("rulehorror: 数据文件夹里存不下这一局的录像（last-run），游戏照常进行\n");
+        if (!kept) say(std::string(tr("rulehorror: 数据文件夹里存不下这一局的录像（last-run），游戏照常进行")) + "\n");
     }
     if (!record.empty()) {
         auto f = DataFolder::File::createOrEmpty(record);

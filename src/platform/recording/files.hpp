@@ -17,7 +17,7 @@
 
 #include "platform/collection_file.hpp"
 #include "platform/data_folder.hpp"
-#include "platform/recording.hpp"
+#include "platform/recording/recorder.hpp"
 
 namespace recording {
 
@@ -38,13 +38,14 @@ inline constexpr auto kCollectionRoom = static_cast<std::int64_t>(2 * Collection
 // The disk is asked for its free space only now and then: after a quarter of
 // what it had left beyond that room (at most 64 KiB) has been written, so a
 // full disk is met in time and a run of keys costs no more than their write.
+// False once no file is left.
 class FileSink : public Sink {
 public:
     void add(std::unique_ptr<DataFolder::File> f) {
         if (f) files_.push_back({std::move(f), 0});
     }
     bool empty() const { return files_.empty(); }
-    void put(std::string_view line) override;
+    bool put(std::string_view line) override;
     // Closes every file.
     void close() { files_.clear(); }
 

@@ -49,7 +49,14 @@ void ScriptPlatform::setAttr(std::uint16_t attr) {
     trace.push_back("color " + std::to_string(attr));
 }
 
-int ScriptPlatform::waitKey(std::int64_t timeoutMs) {
+int ScriptPlatform::waitKey(const Awaiting& what) {
+    awaiting(what);
+    if (what.deadlineUs < 0) return keyWithin(-1);
+    const std::int64_t rest = what.deadlineUs - nowMicros();
+    return keyWithin(rest > 0 ? (rest + 999) / 1000 : 0);
+}
+
+int ScriptPlatform::keyWithin(std::int64_t timeoutMs) {
     if (input_.empty()) throw InputClosed{};
     const Pending next = input_.front();
     if (next.at > clock) {
@@ -71,7 +78,8 @@ int ScriptPlatform::nextByte() {
     return k;
 }
 
-std::string ScriptPlatform::readWord() {
+std::string ScriptPlatform::readWord(const Awaiting& what) {
+    awaiting(what);
     const std::string word = words_.read([this] { return nextByte(); });
     if (recording) trace.push_back("word " + word);
     return word;

@@ -52,25 +52,25 @@ public:
 
     // The virtual clock counts whole milliseconds: a wait or a sleep in
     // microseconds is rounded up to them, so it never ends early. Scripts
-    // that stand in for a player override these two.
-    virtual int waitKey(std::int64_t timeoutMs);
+    // that stand in for a player override these two: a key within timeoutMs
+    // (negative: without limit), and a sleep.
+    virtual int keyWithin(std::int64_t timeoutMs);
     virtual void sleep(std::int64_t ms);
+    // Told what the game waits for at the start of every wait: kept in
+    // `awaits`, the pause shown in the trace as "pause".
+    virtual void awaiting(const Awaiting& what);
 
     void write(std::string_view utf8) override;
     void clear() override;
     void setAttr(std::uint16_t attr) override;
-    int waitKeyMicros(std::int64_t timeoutUs) override {
-        return waitKey(timeoutUs < 0 ? -1 : (timeoutUs + 999) / 1000);
-    }
-    std::string readWord() override;
+    int waitKey(const Awaiting& what) override;
+    std::string readWord(const Awaiting& what) override;
     void discardLine() override;
     std::int64_t nowMicros() override { return clock * 1000; }
     void sleepMicros(std::int64_t us) override { sleep(us > 0 ? (us + 999) / 1000 : 0); }
     std::int64_t calendarTime() override { return calendar; }
     void media(std::string_view command) override;
     int columns() override { return width; }
-    // Kept in `awaits`; the pause shows in the trace as "pause".
-    void awaiting(const Awaiting& what) override;
     Kept loadCollection() override { return kept; }
     std::string setAsideCollection() override;
     bool saveCollection(std::string_view text) override;

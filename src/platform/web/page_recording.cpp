@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -12,12 +13,17 @@ EM_JS(void, rh_record_line, (const char* bytes, int size), {
 });
 
 // The recording to replay: how many bytes it has (-1: there is none), then
-// the bytes copied to where the game asks.
+// at most `size` of its bytes from `from` on copied to where the game asks;
+// returns how many.
 EM_JS(int, rh_replay_size, (), {
     const r = Module.rh.replay;
     return r && r.bytes ? r.bytes.length : -1;
 });
-EM_JS(void, rh_replay_copy, (char* to), { HEAPU8.set(Module.rh.replay.bytes, to); });
+EM_JS(int, rh_replay_read, (double from, char* to, int size), {
+    const piece = Module.rh.replay.bytes.subarray(from, from + size);
+    HEAPU8.set(piece, to);
+    return piece.length;
+});
 
 EM_JS(char*, rh_replay_name, (), { return allocateUTF8(String(Module.rh.replay.name || "录像")); });
 
@@ -29,14 +35,20 @@ EM_JS(void, rh_notice, (const char* text, int size), {
 
 }  // namespace
 
-void PageSink::put(std::string_view line) { rh_record_line(line.data(), static_cast<int>(line.size())); }
+bool PageSink::put(std::string_view line) {
+    rh_record_line(line.data(), static_cast<int>(line.size()));
+    return true;
+}
 
 std::optional<PageReplay> pageReplay() {
     const int size = rh_replay_size();
     if (size < 0) return std::nullopt;
     PageReplay r;
-    r.text.resize(static_cast<std::size_t>(size));
-    if (size > 0) rh_replay_copy(r.text.data());
+    r.source = [from = 0.0](char* to, std::size_t want) mutable {
+        const int got = rh_replay_read(from, to, static_cast<int>(std::min<std::size_t>(want, 1 << 20)));
+        from += got;
+        return static_cast<std::size_t>(got);
+    };
     char* name = rh_replay_name();
     r.name = name;
     std::free(name);

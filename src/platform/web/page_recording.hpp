@@ -7,18 +7,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/recording.hpp"
+#include "platform/recording/format.hpp"
+#include "platform/recording/recorder.hpp"
 
 // Each line goes to the page as it is written.
 class PageSink : public recording::Sink {
 public:
-    void put(std::string_view line) override;
+    bool put(std::string_view line) override;
 };
 
-// A recording the player opened to replay, if any: its bytes, its name, and
-// whether to play it without delays.
+// A recording the player opened to replay, if any: its bytes, read from the
+// page as the replay goes, its name, and whether to play it without delays.
 struct PageReplay {
-    std::string text;
+    recording::Source source;
     std::string name;
     bool fast = false;
 };

@@ -162,17 +162,29 @@ void WebPlatform::setAttr(std::uint16_t attr) {
     write(ansiForAttr(attr));
 }
 
+void WebPlatform::announce(const Awaiting& what) {
+    const int kind = static_cast<int>(what.kind);
+    const double deadlineMs = what.deadlineUs < 0 ? -1.0 : static_cast<double>(what.deadlineUs) / 1000.0;
+    rh_awaiting(kind, what.keys.data(), static_cast<int>(what.keys.size()), deadlineMs);
+}
 
-int WebPlatform::waitKeyMicros(std::int64_t timeoutUs) {
-    const std::int64_t deadline = timeoutUs < 0 ? 0 : nowMicros() + timeoutUs;
+int WebPlatform::waitKey(const Awaiting& what) {
+    announce(what);
+    return nextKey(what.deadlineUs);
+}
+
+int WebPlatform::nextKey(std::int64_t deadlineUs) {
     for (;;) {
         const int key = rh_poll_key();
         if (key != -2) return key;
-        if (timeoutUs < 0) {
+        if (deadlineUs < 0) {
             rh_wait_key(-1);
             continue;
         }
-        const std::int64_t rest = deadline - nowMicros();
+        // The time left is taken from the game's deadline after the page
+        // has built what it shows for this wait, so building it never
+        // lengthens the wait.
+        const std::int64_t rest = deadlineUs - nowMicros();
         if (rest <= 0) return KeyCode::None;
         rh_wait_key(static_cast<double>(rest) / 1000.0);
     }
@@ -181,7 +193,7 @@ int WebPlatform::waitKeyMicros(std::int64_t timeoutUs) {
 void WebPlatform::readLine() {
     std::string line;
     for (;;) {
-        const int key = waitKeyMicros(-1);
+        const int key = nextKey(-1);
         if (key == '\n' || key == '\r') {
             rh_echo("\r\n", 2);
             typed_.add(line + '\n');
@@ -199,7 +211,8 @@ void WebPlatform::readLine() {
     }
 }
 
-std::string WebPlatform::readWord() {
+std::string WebPlatform::readWord(const Awaiting& what) {
+    announce(what);
     // Typed text is line input with echo, like a console prompt: words are
     // taken from the line once it is ended.
     for (;;) {
@@ -249,12 +262,6 @@ bool WebPlatform::saveCollection(std::string_view text) {
     if (there.kind == Kept::Found)
         if (auto both = Collection::merged(text, there.text)) merged = std::move(*both);
     return rh_collection_save(merged.data(), static_cast<int>(merged.size())) == 1;
-}
-
-void WebPlatform::awaiting(const Awaiting& what) {
-    const int kind = static_cast<int>(what.kind);
-    const double deadlineMs = what.deadlineUs < 0 ? -1.0 : static_cast<double>(what.deadlineUs) / 1000.0;
-    rh_awaiting(kind, what.keys.data(), static_cast<int>(what.keys.size()), deadlineMs);
 }
 
 void WebPlatform::finished() { rh_finished(); }

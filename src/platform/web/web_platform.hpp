@@ -19,15 +19,15 @@ public:
     void write(std::string_view utf8) override;
     void clear() override;
     void setAttr(std::uint16_t attr) override;
-    int waitKeyMicros(std::int64_t timeoutUs) override;
-    std::string readWord() override;
+    // Tells the page what the game waits for (it shows buttons or a text
+    // field), then waits.
+    int waitKey(const Awaiting& what) override;
+    std::string readWord(const Awaiting& what) override;
     void discardLine() override;
     std::int64_t nowMicros() override;
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override;
-    // The page shows buttons or a text field for what the game takes now.
-    void awaiting(const Awaiting& what) override;
     Kept loadCollection() override;
     std::string setAsideCollection() override;
     bool saveCollection(std::string_view text) override;
@@ -36,6 +36,11 @@ public:
     void finished();
 
 private:
+    // Tells the page what the game waits for now.
+    void announce(const Awaiting& what);
+    // The next key of the page's queue, or KeyCode::None once nowMicros()
+    // has reached deadlineUs (negative: no deadline).
+    int nextKey(std::int64_t deadlineUs);
     // Reads one line of typed text into typed_, echoing it and taking
     // backspace, until the line end.
     void readLine();

@@ -55,6 +55,20 @@ void PreciseTimer::noteLateness(std::int64_t late) {
     lateUs_ += (std::clamp<std::int64_t>(late, 0, 2000) - lateUs_) / 8;
 }
 
+void PreciseTimer::timerWait(std::int64_t us) {
+    const std::int64_t start = nowMicros();
+    const std::int64_t ask = us - lateUs_;
+    if (ask <= 0) {
+        SwitchToThread();
+        return;
+    }
+    LARGE_INTEGER due;
+    due.QuadPart = -ask * 10;  // relative, in 100 ns
+    SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
+    WaitForSingleObject(timer_, INFINITE);
+    noteLateness(nowMicros() - start - ask);
+}
+
 void PreciseTimer::sleep(std::int64_t us) {
     if (us <= 0) return;
     if (!timer_) {
@@ -64,15 +78,13 @@ void PreciseTimer::sleep(std::int64_t us) {
     // A timer fires late by a share of a millisecond that depends on the
     // machine (under wine by more than half a millisecond, every time). The
     // typewriter sleeps two milliseconds per byte at its faster speeds, so
-    // each sleep asks for that much less than it was given, as late as the
-    // timer came on average; the typewriter's deadlines make up for a sleep
-    // that ends early at the next one.
-    const std::int64_t start = nowMicros();
-    const std::int64_t ask = us - lateUs_;
-    if (ask <= 0) return;
-    LARGE_INTEGER due;
-    due.QuadPart = -ask * 10;  // relative, in 100 ns
-    SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
-    WaitForSingleObject(timer_, INFINITE);
-    noteLateness(nowMicros() - start - ask);
+    // the timer is asked for that much less than the sleep, as late as it
+    // came on average; what is left when it fires early after all is slept
+    // again, and its last fraction of a millisecond waited out by giving the
+    // processor away, so a sleep never ends before its time.
+    const std::int64_t end = nowMicros() + us;
+    for (std::int64_t rest = us; rest > 0; rest = end - nowMicros()) {
+        if (rest > 1000) timerWait(rest);
+        else SwitchToThread();
+    }
 }

@@ -16,13 +16,19 @@ public:
 
     // Microseconds on the performance counter.
     std::int64_t nowMicros() const;
-    // Sleeps about us microseconds (see the .cpp on lateness).
+    // Sleeps us microseconds, never less (0 or less: returns at once).
     void sleep(std::int64_t us);
     // Waits until h is signalled or us microseconds have passed; false if
     // the handle cannot be waited on.
     bool waitFor(HANDLE h, std::int64_t us);
 
+    // How late the timer has been firing, on average (µs).
+    std::int64_t lateness() const { return lateUs_; }
+
 private:
+    // Waits on the timer for about us microseconds, asking for less by its
+    // lateness.
+    void timerWait(std::int64_t us);
     // Keeps the running average of how late the timer fires.
     void noteLateness(std::int64_t late);
 

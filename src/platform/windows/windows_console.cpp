@@ -128,15 +128,13 @@ bool WindowsConsole::fillPipe(std::int64_t deadlineUs, bool limited) {
     }
 }
 
-bool WindowsConsole::fill(std::int64_t timeoutUs) {
-    const bool limited = timeoutUs >= 0;
-    const std::int64_t deadline = limited ? nowMicros() + timeoutUs : 0;
-    return guard_.inConsole() ? fillConsole(deadline, limited) : fillPipe(deadline, limited);
+bool WindowsConsole::fill(std::int64_t deadlineUs) {
+    const bool limited = deadlineUs >= 0;
+    return guard_.inConsole() ? fillConsole(deadlineUs, limited) : fillPipe(deadlineUs, limited);
 }
 
-
-int WindowsConsole::waitKeyMicros(std::int64_t timeoutUs) {
-    if (keys_.empty() && !fill(timeoutUs)) return KeyCode::None;
+int WindowsConsole::waitKey(const Awaiting& what) {
+    if (keys_.empty() && !fill(what.deadlineUs)) return KeyCode::None;
     const int key = keys_.front();
     keys_.pop_front();
     if (guard_.inConsole() && key == 0x03) ConsoleGuard::interrupted();  // Ctrl-C typed as a key
@@ -197,7 +195,7 @@ std::string WindowsConsole::readConsoleWord() {
     return word;
 }
 
-std::string WindowsConsole::readWord() {
+std::string WindowsConsole::readWord(const Awaiting&) {
     if (guard_.inConsole()) return readConsoleWord();
     const std::string word = pipeWords_.read([this] { return nextByte(); });
     return pipeCodePage_ == CP_UTF8 ? word : codePageToUtf8(word, pipeCodePage_);

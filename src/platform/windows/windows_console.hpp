@@ -30,10 +30,10 @@ public:
     void write(std::string_view utf8) override;
     void clear() override;
     void setAttr(std::uint16_t attr) override;
-    std::string readWord() override;
+    std::string readWord(const Awaiting& what) override;
     void discardLine() override;
     std::int64_t nowMicros() override;
-    int waitKeyMicros(std::int64_t timeoutUs) override;
+    int waitKey(const Awaiting& what) override;
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
     void media(std::string_view command) override;
@@ -42,10 +42,10 @@ public:
 private:
     void writeBytes(std::string_view bytes);
     void writeWide(const std::wstring& text);
-    // Reads what input has into keys_, waiting at most timeoutUs microseconds
-    // (negative: without limit). False on time-out; throws InputClosed at the
-    // end of input.
-    bool fill(std::int64_t timeoutUs);
+    // Reads what input has into keys_, waiting until nowMicros() reaches
+    // deadlineUs (negative: without limit). False when it did with nothing
+    // read; throws InputClosed at the end of input.
+    bool fill(std::int64_t deadlineUs);
     bool fillConsole(std::int64_t deadlineUs, bool limited);
     bool fillPipe(std::int64_t deadlineUs, bool limited);
     int nextByte();

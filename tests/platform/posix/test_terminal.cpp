@@ -97,9 +97,9 @@ std::string throughPipe(std::string_view input, std::string_view ops) {
         PosixTerminal t(std::make_unique<NoSound>());
         for (char op : ops) {
             try {
-                if (op == 'w') got += t.readWord() + "|";
+                if (op == 'w') got += t.readWord({Awaiting::Kind::Word, {}, -1}) + "|";
                 if (op == 'd') t.discardLine();
-                if (op == 'k') got += keyName(t.waitKeyMicros(-1)) + "|";
+                if (op == 'k') got += keyName(t.waitKey({})) + "|";
             } catch (const InputClosed&) {
                 got += "<closed>|";
             }
@@ -166,24 +166,24 @@ TEST(TerminalPty, KeysSplitOverASlowLinkChooseNothing) {
         // ESC, then a short wait that ends first: nothing is a key yet, and
         // the ESC waits for the rest.
         put(p.master, "\x1b");
-        got.push_back(keyName(t.waitKeyMicros(50000)));
+        got.push_back(keyName(t.waitKey({Awaiting::Kind::AnyKey, {}, t.nowMicros() + 50000})));
         put(p.master, "[Ab");
-        got.push_back(keyName(t.waitKeyMicros(-1)));
-        got.push_back(keyName(t.waitKeyMicros(-1)));
+        got.push_back(keyName(t.waitKey({})));
+        got.push_back(keyName(t.waitKey({})));
         // ESC and its rest 200 ms apart: one key.
         put(p.master, "\x1b");
         std::thread w = later(p.master, "[B");
-        got.push_back(keyName(t.waitKeyMicros(-1)));
+        got.push_back(keyName(t.waitKey({})));
         w.join();
         // An X10 mouse click at column 33 (A), then a real a.
         put(p.master, "\x1b[M AAa");
-        got.push_back(keyName(t.waitKeyMicros(-1)));
-        got.push_back(keyName(t.waitKeyMicros(-1)));
+        got.push_back(keyName(t.waitKey({})));
+        got.push_back(keyName(t.waitKey({})));
         // A lone ESC is one key once the wait for its rest is over.
         put(p.master, "\x1b");
-        got.push_back(keyName(t.waitKeyMicros(-1)));
+        got.push_back(keyName(t.waitKey({})));
         put(p.master, "c");
-        got.push_back(keyName(t.waitKeyMicros(-1)));
+        got.push_back(keyName(t.waitKey({})));
     }
     EXPECT_EQ(got, (std::vector<std::string>{"<none>", "<special>", "b", "<special>", "<special>", "a", "<special>", "c"}));
 }
@@ -199,22 +199,22 @@ TEST(TerminalPty, WordPromptTakesWhatWasTypedBeforeAndEditsIt) {
         // A key and a code pasted in one burst: the key is a key, the code
         // goes to the word prompt and is shown there.
         put(p.master, "cAB12 zz\r");
-        got.push_back(keyName(t.waitKeyMicros(-1)));
-        got.push_back(t.readWord());
-        got.push_back(t.readWord());
+        got.push_back(keyName(t.waitKey({})));
+        got.push_back(t.readWord({Awaiting::Kind::Word, {}, -1}));
+        got.push_back(t.readWord({Awaiting::Kind::Word, {}, -1}));
         screen += shown(p.master);
         // Typed before the prompt, then edited at it: Backspace, Ctrl-U,
         // Ctrl-W, arrows that edit nothing.
         put(p.master, "xy");
         std::thread w = later(p.master, "\x7f" "q\x15" "old word\x17\x7f" "new\x1b[D\r");
-        got.push_back(t.readWord());
+        got.push_back(t.readWord({Awaiting::Kind::Word, {}, -1}));
         w.join();
         screen += shown(p.master);
         // The rest of a line is thrown away; the next line is a key.
         put(p.master, "one two\rk");
-        got.push_back(t.readWord());
+        got.push_back(t.readWord({Awaiting::Kind::Word, {}, -1}));
         t.discardLine();
-        got.push_back(keyName(t.waitKeyMicros(-1)));
+        got.push_back(keyName(t.waitKey({})));
     }
     EXPECT_EQ(got, (std::vector<std::string>{"c", "AB12", "zz", "oldnew", "one", "k"}));
     // Echoed once each (the kernel echoes nothing), erased from the screen.
@@ -241,7 +241,7 @@ TEST(TerminalPty, SetsTheModesItNeedsAndGivesBackWhatItFound) {
         t.write("one\ntwo\n");
         screen = shown(p.master);
         put(p.master, "code\r");
-        word = t.readWord();
+        word = t.readWord({Awaiting::Kind::Word, {}, -1});
         put(p.master, "typed but never read\n");
         shown(p.master);
     }
@@ -267,10 +267,10 @@ TEST(TerminalPty, ANonBlockingTerminalIsWaitedFor) {
         Redirect r(p.slave, p.slave);
         PosixTerminal t(std::make_unique<NoSound>());
         std::thread w = later(p.master, "late\r");
-        word = t.readWord();
+        word = t.readWord({Awaiting::Kind::Word, {}, -1});
         w.join();
         std::thread k = later(p.master, "k");
-        key = t.waitKeyMicros(-1);
+        key = t.waitKey({});
         k.join();
     }
     EXPECT_EQ(word, "late");

@@ -96,6 +96,9 @@ TEST(CommandLine, RecordAndReplayTakeTheFileThatFollows) {
         {{"--record"}, A::Misuse, "", "", false},
         {{"--replay", ""}, A::Misuse, "", "", false},
         {{"--record", "a", "--replay", "b"}, A::Misuse, "a", "b", false},
+        // Without a replay there is nothing to play fast.
+        {{"--fast"}, A::Misuse, "", "", true},
+        {{"--record", "a", "--fast"}, A::Misuse, "a", "", true},
     };
     for (const Case& c : cases) {
         const CommandLine cl = parseCommandLine(c.args);
@@ -104,7 +107,7 @@ TEST(CommandLine, RecordAndReplayTakeTheFileThatFollows) {
         EXPECT_EQ(cl.options.replay, c.replay);
         EXPECT_EQ(cl.options.fast, c.fast);
         if (c.action == A::Misuse) {
-            EXPECT_NE(errorText(cl).find("'--re"), std::string::npos) << errorText(cl);
+            EXPECT_NE(errorText(cl).find(c.fast ? "'--fast'" : "'--re"), std::string::npos) << errorText(cl);
         }
     }
 }

@@ -1,8 +1,10 @@
 // Recordings: a run recorded and replayed shows the same screens; the duel
 // replays as it was won or lost whatever the clocks of the two machines do;
-// the reader refuses damaged files naming the line.
+// the reader refuses damaged files naming the line; a cut recording replays
+// up to its cut; whatever the recorder writes, the reader takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -12,7 +14,10 @@
 #include "chapter1/chapter1.hpp"
 #include "core/collection.hpp"
 #include "harness.hpp"
-#include "platform/recording.hpp"
+#include "platform/recording/format.hpp"
+#include "platform/recording/recorder.hpp"
+#include "platform/recording/replayer.hpp"
+#include "platform/session.hpp"
 #include "story/story.hpp"
 
 namespace {
@@ -22,11 +27,26 @@ using recording::Answer;
 struct LinesSink : recording::Sink {
     std::string text;
     int puts = 0;
-    void put(std::string_view line) override {
+    int failAt = -1;  // the put that fails (from 0), and every one after it
+    bool put(std::string_view line) override {
+        if (failAt >= 0 && puts >= failAt) return false;
         text += line;
         ++puts;
+        return true;
     }
 };
+
+// A whole recording read at once: its header and its answers; throws Bad.
+struct Read {
+    recording::Header header;
+    std::vector<Answer> answers;
+};
+Read readAll(const std::string& text) {
+    recording::Reader reader(recording::fromText(text));
+    Read r{reader.header(), {}};
+    while (auto a = reader.next()) r.answers.push_back(std::move(*a));
+    return r;
+}
 
 // Runs the game from `first` on p until it ends or its input does.
 void runOn(Platform& p, SceneFn first, int speed = 0) {
@@ -43,7 +63,8 @@ void runOn(Platform& p, SceneFn first, int speed = 0) {
 // its input).
 std::string replayed(const std::string& text, SceneFn first, ScriptPlatform& out, bool fast = true,
                      int speed = 0) {
-    recording::Replayer r(out, recording::parse(text), fast);
+    recording::Reader reader(recording::fromText(text));
+    recording::Replayer r(out, reader, fast);
     bool ended = false;
     try {
         runOn(r, first, speed);
@@ -67,11 +88,11 @@ public:
     void sleepMicros(std::int64_t us) override {
         if (us > 0) us_ += us + jitter(900);
     }
-    int waitKeyMicros(std::int64_t timeoutUs) override {
+    int waitKey(const Awaiting& what) override {
         if (keys_.empty()) throw InputClosed{};
         const auto [at, key] = keys_.front();
-        if (timeoutUs >= 0 && at > us_ + timeoutUs) {
-            us_ += timeoutUs + jitter(3) * (jitter(2) ? 1 : 300);
+        if (what.deadlineUs >= 0 && at > what.deadlineUs) {
+            us_ = std::max(us_, what.deadlineUs) + jitter(3) * (jitter(2) ? 1 : 300);
             return KeyCode::None;
         }
         keys_.pop_front();
@@ -188,8 +209,7 @@ TEST(Recording, ATimedWaitsLineWaitsForTheNextSleepAndTheClockForItsEnd) {
     recording::Recorder rec(p, sink, "1", "web", {});
     const int headerPuts = sink.puts;
     const std::int64_t start = rec.nowMicros();
-    rec.awaiting({Awaiting::Kind::Direction, {}, start + 1500000});
-    EXPECT_EQ(rec.waitKeyMicros(1500000), KeyCode::None);
+    EXPECT_EQ(rec.waitKey({Awaiting::Kind::Direction, {}, start + 1500000}), KeyCode::None);
     const std::int64_t ended = rec.nowMicros();
     EXPECT_EQ(sink.puts, headerPuts) << "written while the duel still waits";
     EXPECT_GE(ended - start, 1500000);
@@ -212,12 +232,13 @@ TEST(Recording, TextsWithAnyBytesComeBackAsTheyWere) {
         c.kind = Answer::Collection;
         c.value = Platform::Kept::Found;
         c.text = text;
-        const auto rec = recording::parse(recording::header("1", "web", {}) + recording::lineOf(w) + recording::lineOf(c));
+        const auto rec = readAll(recording::header("1", "web", {}) + recording::lineOf(w) + recording::lineOf(c));
         ASSERT_EQ(rec.answers.size(), 2u);
         EXPECT_EQ(rec.answers[0].text, text);
         EXPECT_EQ(rec.answers[0].us, 12);
         EXPECT_EQ(rec.answers[1].text, text);
         EXPECT_EQ(rec.answers[1].line, 6);
+        EXPECT_TRUE(rec.header.settings.language.empty());
     }
 }
 
@@ -231,7 +252,6 @@ TEST(Recording, DamagedRecordingsAreRefusedNamingTheLine) {
     const std::vector<Case> cases = {
         {"", 1, "空"},
         {"rulehorror-recording 1", 1, "不完整"},
-        {head + "key 97 1\nkey 9", 5, "不完整"},
         {"rulehorror-recording 2\ngame 2.0.0\nedition linux\n", 1, "版本 2"},
         {"rulehorror-recording x\n", 1, "不是"},
         {std::string("PK\x03\x04\x00\x01junk\n", 11), 1, "字节"},
@@ -256,7 +276,7 @@ TEST(Recording, DamagedRecordingsAreRefusedNamingTheLine) {
     };
     for (const Case& c : cases) {
         try {
-            recording::parse(c.text);
+            readAll(c.text);
             ADD_FAILURE() << "taken: " << c.text.substr(0, 80);
         } catch (const recording::Bad& b) {
             EXPECT_EQ(b.line, c.line) << c.text.substr(0, 80) << ": " << b.what;
@@ -264,7 +284,7 @@ TEST(Recording, DamagedRecordingsAreRefusedNamingTheLine) {
         }
     }
     // A text-mode copy's "\r\n" is read as well.
-    EXPECT_EQ(recording::parse("rulehorror-recording 1\r\ngame 1\r\nedition web\r\nkey 97 1\r\n").answers.size(), 1u);
+    EXPECT_EQ(readAll("rulehorror-recording 1\r\ngame 1\r\nedition web\r\nkey 97 1\r\n").answers.size(), 1u);
 }
 
 TEST(Recording, TheDuelReplaysWithTheTimeItWasPlayedWith) {
@@ -288,15 +308,15 @@ TEST(Recording, TheDuelReplaysWithTheTimeItWasPlayedWith) {
     }
     ASSERT_NE(live.screen.find("你被Angela一刀砍中。"), std::string::npos) << live.screen;
     ASSERT_NE(sink.text.find("\nsetting more-time 1\n"), std::string::npos);
-    const recording::Recording rec = recording::parse(sink.text);
-    EXPECT_TRUE(rec.settings.moreTime);
+    EXPECT_TRUE(readAll(sink.text).header.settings.moreTime);
     // Replayed with the recording's setting it is the same run, and the
     // replay's clock (what a replay at the run's pace waits) reaches the hit
     // 15 s after the second attack, not 1.5 s.
     for (const bool withSetting : {true, false}) {
         ScriptPlatform out;
-        recording::Replayer r(out, rec, true);
-        auto game = std::make_unique<Game>(r, withSetting ? rec.settings : RunOptions{});
+        recording::Reader reader(recording::fromText(sink.text));
+        recording::Replayer r(out, reader, true);
+        auto game = std::make_unique<Game>(r, withSetting ? reader.header().settings : RunOptions{});
         game->st.bs = 200;
         try {
             runScenes(*game, {atk});
@@ -312,7 +332,8 @@ TEST(Recording, AReplayThatNoLongerFitsTheGameStopsAtItsLine) {
     // collection were answered.
     const std::string text = "rulehorror-recording 1\ngame 1\nedition web\ncalendar 7\ncollection nothing \nword 9 1\n";
     ScriptPlatform out;
-    recording::Replayer r(out, recording::parse(text), true);
+    recording::Reader reader(recording::fromText(text));
+    recording::Replayer r(out, reader, true);
     try {
         runOn(r, gameMain);
         ADD_FAILURE() << "played on";
@@ -320,4 +341,178 @@ TEST(Recording, AReplayThatNoLongerFitsTheGameStopsAtItsLine) {
         EXPECT_EQ(b.line, 6);
         EXPECT_NE(b.what.find("word"), std::string::npos) << b.what;
     }
+}
+
+namespace {
+
+// A live run to the zoo's keywords and back to the menu, recorded: its
+// screen and its recording.
+struct LiveRun {
+    std::string screen;
+    std::string recording;
+};
+LiveRun recordedRun(const std::string& keys, RunOptions run = {}) {
+    ScriptPlatform live;
+    live.keys(keys);
+    LinesSink sink;
+    {
+        recording::Recorder rec(live, sink, "1", "linux", run);
+        auto game = std::make_unique<Game>(rec, run);
+        try {
+            runScenes(*game, {gameMain});
+        } catch (const InputClosed&) {
+        }
+    }
+    return {live.screen, sink.text};
+}
+
+const char* const kSaveCodeRun = "0 ac7 =jMQS^sg_l?WD;p^,Nd7\n g2 一定\n x\n";
+
+}  // namespace
+
+TEST(Recording, ARecordingCutAnywhereReplaysUpToItsLastWholeLine) {
+    const LiveRun run = recordedRun(kSaveCodeRun);
+    const std::string lastOfHeader = "setting more-time 0\n";
+    const std::size_t headerEnd = run.recording.find(lastOfHeader) + lastOfHeader.size();
+    for (std::size_t cut = headerEnd; cut <= run.recording.size(); ++cut) {
+        const std::string text = run.recording.substr(0, cut);
+        ScriptPlatform out;
+        std::string said;
+        const int status = replayRecording(out, recording::fromText(text), true, "cut.rec",
+                                           [&](const std::string& line) { said += line; });
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        ASSERT_EQ(status, 0) << said;
+        EXPECT_NE(said.find("录像放完了"), std::string::npos) << said;
+        EXPECT_EQ(run.screen.compare(0, out.screen.size(), out.screen), 0);
+        if (cut == run.recording.size()) {
+            EXPECT_EQ(out.screen, run.screen);
+        }
+    }
+}
+
+TEST(Recording, AGameThatEndsByItselfEndsItsReplayAndNothingMayFollow) {
+    // F on the menu saves and ends the game.
+    const LiveRun run = recordedRun("0 af");
+    struct Case {
+        const char* name;
+        std::string tail;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"nothing after the end", "", 0, "录像放完了"},
+        {"a key after the end", "key 97 5\n", 2, "已经结束"},
+        {"a damaged line after the end", "jump\n", 2, "不认识"},
+    };
+    const int lines = static_cast<int>(std::count(run.recording.begin(), run.recording.end(), '\n'));
+    for (const Case& c : cases) {
+        ScriptPlatform out;
+        std::string said;
+        const int status = replayRecording(out, recording::fromText(run.recording + c.tail), true, "q.rec",
+                                           [&](const std::string& line) { said += line; });
+        EXPECT_EQ(status, c.status) << c.name << ": " << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        if (c.status == 2) {
+            EXPECT_NE(said.find("第 " + std::to_string(lines + 1) + " 行"), std::string::npos) << said;
+        }
+        EXPECT_EQ(out.screen, run.screen) << c.name;
+    }
+}
+
+TEST(Recording, EditedTimesCannotStallTheReplayOrOverflowItsClock) {
+    const std::string head = "rulehorror-recording 1\ngame 1\nedition linux\n";
+    const std::string big = "9223372036854775807", small = "-9223372036854775808";
+    const std::string text = head + "key 32 " + big + "\nkey 32 " + big + "\ntimed none " + big +
+                             "\ntimed 97 " + small + "\ntimed 97 " + big + "\nword x " + big + "\n";
+    const Read r = readAll(text);
+    ASSERT_EQ(r.answers.size(), 6u);
+    EXPECT_EQ(r.answers[0].us, recording::kMaxAnswerUs);
+    EXPECT_EQ(r.answers[2].us, recording::kMaxShowUs);
+    EXPECT_EQ(r.answers[3].us, -recording::kMaxAnswerUs);
+    EXPECT_EQ(r.answers[5].us, recording::kMaxAnswerUs);
+
+    // Played at the run's pace: every key wait is shown for kMaxShowUs at
+    // most, a timed wait ends at most kMaxShowUs after its deadline, and
+    // never before the replay's clock.
+    ScriptPlatform out;
+    recording::Reader reader(recording::fromText(text));
+    recording::Replayer replay(out, reader, false);
+    replay.waitKey({});
+    replay.waitKey({});
+    EXPECT_EQ(replay.nowMicros(), 2 * recording::kMaxAnswerUs);
+    const std::int64_t deadline = replay.nowMicros() + 1500000;
+    EXPECT_EQ(replay.waitKey({Awaiting::Kind::Direction, {}, deadline}), KeyCode::None);
+    EXPECT_EQ(replay.nowMicros(), deadline + recording::kMaxShowUs);
+    const std::int64_t before = replay.nowMicros();
+    EXPECT_EQ(replay.waitKey({Awaiting::Kind::Direction, {}, before + 1500000}), 'a');
+    EXPECT_EQ(replay.nowMicros(), before);
+    EXPECT_EQ(replay.waitKey({Awaiting::Kind::Direction, {}, before + 1500000}), 'a');
+    EXPECT_EQ(replay.nowMicros(), before + 1500000 + recording::kMaxShowUs);
+    EXPECT_EQ(replay.readWord({Awaiting::Kind::Word, {}, -1}), "x");
+    for (const std::int64_t slept : out.sleeps) EXPECT_LE(slept, (1500000 + recording::kMaxShowUs) / 1000);
+}
+
+TEST(Recording, WhatTheRecorderWritesTheReaderTakes) {
+    // A word far longer than any the game asks for is cut where the game
+    // reads it, and so recorded; control bytes in it are escaped threefold
+    // and still fit a line.
+    const std::string longWord(70000, 'x'), controls(22000, '\x01');
+    for (const std::string& word : {longWord, controls}) {
+        const LiveRun run = recordedRun("0 ac" + word + " " + word + "\n x\n");
+        const Read r = readAll(run.recording);
+        std::size_t words = 0;
+        for (const Answer& a : r.answers) {
+            if (a.kind != Answer::Word) continue;
+            ++words;
+            EXPECT_EQ(a.text, word.substr(0, kMaxWordBytes));
+        }
+        EXPECT_EQ(words, 2u);
+        ScriptPlatform out;
+        EXPECT_EQ(replayed(run.recording, gameMain, out), run.screen);
+    }
+    // A collection text no game writes, too long for one line: the
+    // recording stops before it, whole, and the game goes on.
+    ScriptPlatform live;
+    live.kept = {Platform::Kept::Found, std::string(recording::kMaxLine, 'c')};
+    live.keys("0 b");
+    LinesSink sink;
+    {
+        recording::Recorder rec(live, sink, "1", "linux", {});
+        runOn(rec, gameMain);
+        EXPECT_FALSE(rec.whole());
+    }
+    EXPECT_EQ(sink.text.find("collection"), std::string::npos);
+    EXPECT_LE(readAll(sink.text).answers.size(), 1u);
+}
+
+TEST(Recording, ALineTheSinkCannotKeepEndsTheRecordingThereAndTheGameGoesOn) {
+    const LiveRun whole = recordedRun(kSaveCodeRun);
+    const int lines = static_cast<int>(std::count(whole.recording.begin(), whole.recording.end(), '\n'));
+    for (const int failAt : {0, 2, 5, lines / 2, lines - 1}) {
+        ScriptPlatform live;
+        live.keys(kSaveCodeRun);
+        LinesSink sink;
+        sink.failAt = failAt;
+        {
+            recording::Recorder rec(live, sink, "1", "linux", {});
+            runOn(rec, gameMain);
+            EXPECT_FALSE(rec.whole());
+        }
+        EXPECT_EQ(live.screen, whole.screen) << failAt;
+        EXPECT_EQ(sink.text, whole.recording.substr(0, sink.text.size())) << failAt;
+        EXPECT_EQ(sink.puts, failAt);
+    }
+}
+
+TEST(Recording, TheLanguageIsASettingOnlyWhenItIsNotTheDefault) {
+    RunOptions run;
+    EXPECT_EQ(recording::header("1", "linux", run).find("lang"), std::string::npos);
+    run.language = "zh-TW";
+    run.moreTime = true;
+    const std::string head = recording::header("1", "linux", run);
+    EXPECT_NE(head.find("\nsetting lang zh-TW\n"), std::string::npos) << head;
+    const Read r = readAll(head + "calendar 1\n");
+    EXPECT_EQ(r.header.settings.language, "zh-TW");
+    EXPECT_TRUE(r.header.settings.moreTime);
 }

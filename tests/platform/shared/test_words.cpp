@@ -41,11 +41,11 @@ std::string throughScript(std::string_view input, std::string_view ops) {
     p.keys(input);
     std::string got;
     for (char op : ops) {
-        if (op == 'w') got += p.readWord() + "|";
+        if (op == 'w') got += p.readWord({Awaiting::Kind::Word, {}, -1}) + "|";
         if (op == 'd') p.discardLine();
         if (op == 'k') {
             try {
-                got += std::string(1, static_cast<char>(p.waitKeyMicros(-1))) + "|";
+                got += std::string(1, static_cast<char>(p.waitKey({}))) + "|";
             } catch (const InputClosed&) {
                 got += "<closed>|";
             }

@@ -93,23 +93,42 @@ void collection(WebPlatform& p) {
 void keys(WebPlatform& p) {
     p.write("type now\n");
     // Typed by the driver: "  one two\nthree\nx", an arrow key, Enter.
-    std::string w = p.readWord();
+    std::string w = p.readWord({Awaiting::Kind::Word, {}, -1});
     check(p, w == "one", "first word: " + w);
     p.discardLine();
-    w = p.readWord();
+    w = p.readWord({Awaiting::Kind::Word, {}, -1});
     check(p, w == "three", "the rest of the line thrown away, next word: " + w);
     p.discardLine();
-    int k = p.waitKeyMicros(-1);
+    int k = p.waitKey({});
     check(p, k == 'x', "nothing after a word ended by its line end is thrown away: " + std::to_string(k));
-    k = p.waitKeyMicros(-1);
+    k = p.waitKey({});
     check(p, k == KeyCode::Special, "an arrow key is one special key: " + std::to_string(k));
-    k = p.waitKeyMicros(-1);
+    k = p.waitKey({});
     check(p, k == '\n', "Enter is a line end: " + std::to_string(k));
 
     const std::int64_t t0 = p.nowMicros();
-    k = p.waitKeyMicros(30000);
+    k = p.waitKey({Awaiting::Kind::AnyKey, {}, p.nowMicros() + 30000});
     const std::int64_t waited = p.nowMicros() - t0;
     check(p, k == KeyCode::None && waited >= 30000, "a timed wait runs out, not early: " + std::to_string(waited) + " us");
+    // The page takes 200 ms to show what a timed wait of 30 ms takes: the
+    // wait's deadline has passed when the page is done, so it ends there and
+    // then, not 30 ms later.
+    EM_ASM({
+        const rh = Module.rh;
+        rh.shownAwaiting = rh.awaiting;
+        rh.awaiting = function() {
+            const end = performance.now() + 200;
+            while (performance.now() < end) {
+            }
+            return rh.shownAwaiting.apply(rh, arguments);
+        };
+    });
+    const std::int64_t t2 = p.nowMicros();
+    k = p.waitKey({Awaiting::Kind::Direction, {}, t2 + 30000});
+    const std::int64_t took = p.nowMicros() - t2;
+    EM_ASM({ Module.rh.awaiting = Module.rh.shownAwaiting; });
+    check(p, k == KeyCode::None && took >= 200000 && took < 215000,
+          "a timed wait ends at its deadline however long the page took to show it: " + std::to_string(took) + " us");
     std::string slept;
     bool shortSleep = false;
     for (int n = 0; n < 5; ++n) {

@@ -191,25 +191,25 @@ protected:
 TEST_F(PipedConsole, WordsKeysAndTheRestOfALine) {
     type("  ab cd\nef\n x");
     closeInput();
-    EXPECT_EQ(console_->readWord(), "ab");
+    EXPECT_EQ(console_->readWord({Awaiting::Kind::Word, {}, -1}), "ab");
     console_->discardLine();  // " cd\n"
-    EXPECT_EQ(console_->readWord(), "ef");
+    EXPECT_EQ(console_->readWord({Awaiting::Kind::Word, {}, -1}), "ef");
     console_->discardLine();  // the line end was the word's own: nothing goes
-    EXPECT_EQ(console_->waitKeyMicros(-1), ' ');
-    EXPECT_EQ(console_->waitKeyMicros(0), 'x');
-    EXPECT_THROW(console_->waitKeyMicros(-1), InputClosed);
-    EXPECT_EQ(console_->readWord(), "");
+    EXPECT_EQ(console_->waitKey({}), ' ');
+    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros()}), 'x');
+    EXPECT_THROW(console_->waitKey({}), InputClosed);
+    EXPECT_EQ(console_->readWord({Awaiting::Kind::Word, {}, -1}), "");
 }
 
 TEST_F(PipedConsole, ATimedWaitEndsNoEarlierThanItsTimeAndKeysStillCome) {
     const std::int64_t t0 = console_->nowMicros();
-    EXPECT_EQ(console_->waitKeyMicros(30000), KeyCode::None);
+    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 30000}), KeyCode::None);
     EXPECT_GE(console_->nowMicros() - t0, 30000);
     type("\x1b[A\x03");  // through a pipe these are plain bytes, Ctrl-C's too
-    EXPECT_EQ(console_->waitKeyMicros(1000000), 0x1b);
-    EXPECT_EQ(console_->waitKeyMicros(1000000), '[');
-    EXPECT_EQ(console_->waitKeyMicros(1000000), 'A');
-    EXPECT_EQ(console_->waitKeyMicros(1000000), 0x03);
+    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 1000000}), 0x1b);
+    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 1000000}), '[');
+    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 1000000}), 'A');
+    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 1000000}), 0x03);
 }
 
 TEST_F(PipedConsole, OutputIsTheCodePagesTextWithoutAttributes) {
