@@ -132,6 +132,10 @@ def size():
     first = total - catalogs + largest
     print("size: a first load, gzipped: %.1f KB (%.1f KB without the sounds), of which its catalog %.1f KB at most"
           % (first / 1024, (first - sounds) / 1024, largest / 1024), flush=True)
+    print("size: the site without its catalogs, gzipped: %.1f KB (at most 150: %s); without the sounds too %.1f KB"
+          " (at most 125: %s)" % ((total - catalogs) / 1024, "yes" if total - catalogs <= 150 * 1024 else "NO",
+                                  (total - catalogs - sounds) / 1024,
+                                  "yes" if total - catalogs - sounds <= 125 * 1024 else "NO"), flush=True)
     for lang in ["zh-CN"] + sorted(each):
         z = each.get(lang, 0)
         print("size: a first load in %-5s gzipped: %.1f KB, its catalog %.1f KB (within 15 KB: %s)"
