@@ -2,8 +2,9 @@
 # The Windows edition: cross-built with mingw-w64 (warnings as errors), then
 # proven under wine in a fresh prefix of its own: the unit tests, every
 # walkthrough through pipes, the typical play in each language, the hostile
-# input and output tests, the command line and the collection, the game in
-# wine's console inside tmux, one sound test, and the zip.
+# input and output tests, the command line and the collection, games started
+# together in one data folder, the game in wine's console inside tmux, one
+# sound test, and the zip.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-windows
@@ -69,6 +70,8 @@ echo "--- the command line, and the collection kept between runs"
 RUN_WITH=wine bash "$root/tests/e2e/command_line.sh" "$exe"
 RUN_WITH="$run_walk_game" bash "$root/tests/e2e/collection_keep.sh" "$exe"
 echo "ok   the command line and the collection"
+echo "--- the data folder: games started together, --record kept off the game's own files, the aside recorded"
+python3 "$root/tests/e2e/data_folder.py" "$exe" --run-with "$run_walk_game" --only at_once,record_refused,aside_recorded
 
 echo "--- the game in wine's console (tmux)"
 RUN_WITH=wine bash "$root/tests/e2e/tty_play.sh" "$exe"

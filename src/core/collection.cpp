@@ -121,6 +121,14 @@ std::optional<Collection> Collection::parse(std::string_view text) {
     return c;
 }
 
+std::optional<std::string> Collection::merged(std::string_view a, std::string_view b) {
+    auto both = parse(a);
+    const auto other = parse(b);
+    if (!both || !other) return std::nullopt;
+    both->add(*other);
+    return both->text();
+}
+
 std::string Keeper::start() {
     started_ = true;
     const Platform::Kept k = p_.loadCollection();

@@ -40,6 +40,9 @@ struct Collection {
     // The collection of a kept text, or nothing if the text is not one this
     // version wrote whole (an unknown version is not one either).
     static std::optional<Collection> parse(std::string_view text);
+    // The text of both kept texts together (what two games kept), or nothing
+    // if either is not a collection.
+    static std::optional<std::string> merged(std::string_view a, std::string_view b);
 };
 
 // Keeps the collection through the platform: reads it once when the game

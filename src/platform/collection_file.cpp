@@ -1,9 +1,12 @@
 #include "platform/collection_file.hpp"
 
-CollectionFile::CollectionFile(std::string folder)
-    : folder_(std::move(folder)), path_(folder_.empty() ? "" : CollectionFs::join(folder_, "collection.txt")) {}
+#include "core/collection.hpp"
+#include "platform/data_folder.hpp"
 
-std::string CollectionFile::defaultFolder() { return CollectionFs::defaultFolder(); }
+CollectionFile::CollectionFile(std::string folder)
+    : folder_(std::move(folder)), path_(folder_.empty() ? "" : DataFolder::join(folder_, "collection.txt")) {}
+
+std::string CollectionFile::defaultFolder() { return DataFolder::defaultFolder(); }
 
 Platform::Kept CollectionFile::load() {
     if (path_.empty()) return {};
@@ -21,7 +24,7 @@ std::string damagedName(const std::string& path, const std::string& stamp, int a
 
 std::string CollectionFile::setAside() {
     if (path_.empty()) return "";
-    const std::string stamp = CollectionFs::localStamp();
+    const std::string stamp = CollectionFs::utcStamp();
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const std::string name = damagedName(path_, stamp, attempt);
         switch (CollectionFs::moveToNewName(path_, name, folder_)) {
@@ -37,6 +40,22 @@ std::string CollectionFile::setAside() {
 }
 
 bool CollectionFile::save(std::string_view text) {
-    if (path_.empty()) return false;
-    return CollectionFs::replace(folder_, path_, text);
+    if (path_.empty() || !DataFolder::make(folder_)) return false;
+    const DataFolder::Lock lock(folder_);
+    // Another game may have kept more since this one read the file: what it
+    // kept stays.
+    std::string merged(text);
+    if (Collection::parse(text)) {
+        const Platform::Kept there = load();
+        if (auto both = there.kind == Platform::Kept::Found ? Collection::merged(text, there.text) : std::nullopt)
+            merged = std::move(*both);
+        else if (there.kind != Platform::Kept::Nothing)
+            setAside();
+    }
+    const std::string temp = DataFolder::join(folder_, ".collection.txt." + DataFolder::randomTag());
+    bool ok = false;
+    if (auto file = DataFolder::File::createNew(temp)) ok = file->append(merged) && file->sync();
+    ok = ok && DataFolder::rename(temp, path_);
+    if (!ok) DataFolder::remove(temp);
+    return ok;
 }

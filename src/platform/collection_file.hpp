@@ -1,9 +1,11 @@
 // The player's collection kept in a file between runs, the same way on every
-// edition that has files: collection.txt in a folder of the game's own
-// ($XDG_DATA_HOME/rulehorror/ on POSIX, %APPDATA%\rulehorror\ on Windows),
-// at most kMaxBytes long, replaced all at once, and a damaged one renamed
-// aside, never deleted. What differs between the editions is only how a file
-// is read, renamed and replaced (CollectionFs, in each edition's folder).
+// edition that has files: collection.txt in the game's data folder
+// (data_folder.hpp), at most kMaxBytes long, replaced all at once, and a
+// damaged one renamed aside, never deleted. Games playing at the same time
+// each add what they gained: every save merges with the file as it is at
+// that moment, under the folder's lock. What differs between the editions is
+// only how a file is read and renamed (CollectionFs, in each edition's
+// folder) and the folder itself.
 #pragma once
 
 #include <memory>
@@ -18,8 +20,8 @@ public:
     // save fails).
     explicit CollectionFile(std::string folder);
 
-    // The folder this user's collection belongs in, from the environment;
-    // "" when the environment names none.
+    // The data folder this user's collection belongs in, from the
+    // environment; "" when the environment names none.
     static std::string defaultFolder();
 
     // The file's text; Nothing when there is no file, Unreadable when it
@@ -32,12 +34,14 @@ public:
     // back its path; "" if it could not. Never deletes or overwrites a file.
     std::string setAside();
 
-    // Replaces the file with text all at once: a temporary file in the same
-    // folder, flushed to disk, renamed over the old one. Creates the folder if
-    // need be. False if it could not.
+    // Replaces the file all at once with text and what the file holds at
+    // this moment, both collections merged (a text that is not a collection
+    // is written as it is; a damaged file is set aside first): a private
+    // temporary file in the same folder, flushed to disk, renamed over the
+    // old one, all under the folder's lock. Creates the folder if need be.
+    // False if it could not.
     bool save(std::string_view text);
 
-    const std::string& folder() const { return folder_; }
     const std::string& path() const { return path_; }
 
     // The most a kept file can hold; anything bigger is not the game's.
@@ -49,27 +53,22 @@ private:
 };
 
 // The name a damaged file is set aside under at the given attempt (1, 2,
-// ...): `path`.damaged-`stamp`, then -2, -3 ... after it. stamp is the local
-// date and time, "YYYYMMDD-HHMMSS".
+// ...): `path`.damaged-`stamp`, then -2, -3 ... after it. stamp is the date
+// and time in UTC, "YYYYMMDD-HHMMSS".
 std::string damagedName(const std::string& path, const std::string& stamp, int attempt);
 
 // What each edition's file system does for the store (posix/collection_fs.cpp,
 // windows/collection_fs.cpp). Paths are UTF-8.
 namespace CollectionFs {
-// The folder's path with a file name added.
-std::string join(const std::string& folder, std::string_view name);
-// The environment's folder for the game's data ("" if none).
-std::string defaultFolder();
 // Reads the file, at most `limit` bytes of it: Nothing when there is no file,
 // Unreadable when it cannot be read or is not a plain file.
 Platform::Kept read(const std::string& path, std::size_t limit);
 // Renames `from` to `to` only if no file is called `to` yet.
 enum class Moved { Done, NameTaken, Failed };
 Moved moveToNewName(const std::string& from, const std::string& to, const std::string& folder);
-// Replaces `path` with text all at once, creating `folder` if need be.
-bool replace(const std::string& folder, const std::string& path, std::string_view text);
-// The local date and time, "YYYYMMDD-HHMMSS".
-std::string localStamp();
+// The date and time in UTC, "YYYYMMDD-HHMMSS": the same wherever the player
+// lives.
+std::string utcStamp();
 }  // namespace CollectionFs
 
 // A platform that keeps the collection in a CollectionFile, or nothing

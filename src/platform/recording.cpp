@@ -225,25 +225,6 @@ std::optional<Bad> read(std::string_view text, Recording& rec) {
     return std::nullopt;
 }
 
-// ---------------------------------------------------------------- the files
-
-FileSink::~FileSink() {
-    for (std::FILE* f : files_) std::fclose(f);
-}
-
-void FileSink::put(std::string_view line) {
-    for (std::size_t i = 0; i < files_.size();) {
-        std::FILE* f = files_[i];
-        if (std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fflush(f) == 0) {
-            ++i;
-            continue;
-        }
-        // A full disk or a removed drive: the run goes on without this file.
-        std::fclose(f);
-        files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-}
-
 // ---------------------------------------------------------------- recording
 
 Recorder::Recorder(Platform& inner, Sink& sink, std::string_view gameVersion, std::string_view edition,
@@ -359,9 +340,12 @@ std::string Recorder::setAsideCollection() {
     settle();
     Answer a;
     a.kind = Answer::Aside;
-    a.text = inner_.setAsideCollection();
+    const std::string aside = inner_.setAsideCollection();
+    // The file's name alone: where the player's folder is (and the player's
+    // name in it) is not the recording's business.
+    a.text = aside.substr(aside.find_last_of("/\\") + 1);
     put(a);
-    return a.text;
+    return aside;
 }
 
 bool Recorder::saveCollection(std::string_view text) {

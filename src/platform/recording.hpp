@@ -91,24 +91,6 @@ public:
     virtual void put(std::string_view line) = 0;
 };
 
-// Lines to any number of open files, each flushed as it is written. A file
-// that fails is dropped; the game goes on.
-class FileSink : public Sink {
-public:
-    FileSink() = default;
-    ~FileSink() override;
-    FileSink(const FileSink&) = delete;
-    FileSink& operator=(const FileSink&) = delete;
-    void add(std::FILE* f) {
-        if (f != nullptr) files_.push_back(f);
-    }
-    bool empty() const { return files_.empty(); }
-    void put(std::string_view line) override;
-
-private:
-    std::vector<std::FILE*> files_;
-};
-
 // Wraps the edition's platform: passes everything through and records each
 // answer. Lines of timed waits are held until the game next sleeps or waits
 // without a time-out, so no disk write falls between a key of the duel and

@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "platform/catalogs.hpp"
+#include "platform/data_folder.hpp"
 #include "platform/recording.hpp"
+#include "platform/recording/files.hpp"
 #include "story/story.hpp"
 
 namespace {
@@ -29,19 +31,6 @@ std::string shown(const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-std::FILE* openRecordingFile(const std::filesystem::path& path) { return openFile(path, true); }
-
-std::FILE* openLastRun(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path last = folder / std::filesystem::path(std::string(kLastRun));
-    // Only a plain file is moved on: anything else in its place stays as it is.
-    if (std::filesystem::is_regular_file(last, ec))
-        std::filesystem::rename(last, folder / std::filesystem::path(std::string(kPreviousRun)), ec);
-    if (std::filesystem::exists(last, ec)) return nullptr;
-    return openFile(last, true);
-}
 
 std::string readRecordingFile(const std::filesystem::path& path) {
     std::error_code ec;
@@ -140,16 +129,15 @@ int playOrReplay(Platform& edition, const Options& o, const std::string& dataFol
         }
         return replayRecording(edition, text, o.fast, shown(o.replay), say);
     }
-    recording::FileSink sink;
-    if (!dataFolder.empty()) sink.add(openLastRun(std::filesystem::path(std::u8string(dataFolder.begin(), dataFolder.end()))));
-    if (!o.record.empty()) {
-        std::FILE* f = openRecordingFile(o.record);
-        if (f == nullptr) say(fillIn(tr("rulehorror: 无法写入录像 '{0}'，这一局不录像"), {shown(o.record)}) + "\n");
-        sink.add(f);
+    const std::string record = o.record.empty() ? "" : shown(o.record);  // UTF-8 on every edition
+    if (!record.empty() && recording::isGamesOwnFile(record, DataFolder::defaultFolder())) {
+        say("rulehorror: --record 不能写在游戏自己的文件上（收集记录、last-run、previous-run）：'" + record + "'\n");
+        return kMisuseStatus;
     }
+    recording::RunFiles files(dataFolder, record, say);
     RunOptions run;
     run.moreTime = o.moreTime;
     run.language = speak(o.language);
-    playRecorded(edition, sink.empty() ? nullptr : &sink, editionName, run);
+    playRecorded(edition, files.sink(), editionName, run);
     return 0;
 }

@@ -16,17 +16,6 @@ namespace recording {
 class Sink;
 }
 
-// The last run's recording, and the one before it, in the data folder.
-inline constexpr std::string_view kLastRun = "last-run";
-inline constexpr std::string_view kPreviousRun = "previous-run";
-
-// Opens a file to write a recording to ("wb"); nullptr if it cannot.
-std::FILE* openRecordingFile(const std::filesystem::path& path);
-
-// Moves folder/last-run to folder/previous-run (replacing that one) and opens
-// a new folder/last-run, creating the folder if need be; nullptr if it cannot.
-std::FILE* openLastRun(const std::filesystem::path& folder);
-
 // The whole text of a recording file. Throws recording::Bad (line 0) saying
 // why it cannot be read: missing, a folder, unreadable, far too big.
 std::string readRecordingFile(const std::filesystem::path& path);

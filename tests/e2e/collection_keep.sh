@@ -81,12 +81,14 @@ check "damaged: the game starts empty" 'grep -qxF "$unreached" "$tmp/out"'
 check "damaged: nothing written before something is gained" '[ ! -e "$file" ]'
 
 # A folder that cannot be written (a file is in its way): one line, twice
-# an ending, and the game goes on to the next run.
+# an ending, and the game goes on to the next run; standard error says once
+# that no recording is kept either.
 printf 'not a folder' >"$tmp/blocked"
 printf '%saa' "$prologue" >"$tmp/in"      # END 1
 printf 'a%saab' "$prologue" >>"$tmp/in"   # restart, END 1 again, quit
 XDG_DATA_HOME="$tmp/blocked" play <"$tmp/in"
-check "unwritable: exits 0, quietly" clean
+check "unwritable: exits 0, one line on standard error" \
+  '[ "$(cat "$tmp/rc")" = 0 ] && [ "$(wc -l <"$tmp/err")" = 1 ] && grep -q "录像" "$tmp/err"'
 check "unwritable: said once" '[ "$(grep -c "^收集记录无法保存，这次游戏的收集可能不会被保留。$" "$tmp/out")" = 1 ]'
 check "unwritable: both endings shown" '[ "$(grep -c "^END 1:不要破坏公物。$" "$tmp/out")" = 2 ]'
 

@@ -2,9 +2,9 @@
 # The game in a real terminal (tmux), as a player meets it in a UTF-8 locale:
 # the Chinese text, a clear that leaves only the new screen, arrow keys that
 # choose nothing, a save code echoed while it is typed, a save code typed
-# ahead of its prompt joining the prompt's line, the red lines of the mall's
-# rules note in red and the others in the terminal's own colour, and Ctrl-C
-# ending the game with the terminal given back as it was.
+# before or after its prompt joining the prompt's line either way, the red
+# lines of the mall's rules note in red and the others in the terminal's own
+# colour, and Ctrl-C ending the game with the terminal given back as it was.
 #
 # RUN_WITH names a command the binary runs under: RUN_WITH=wine plays the
 # Windows edition in wine's console (WINEPREFIX set up, as
@@ -25,7 +25,7 @@ cat >"$tmp/run.sh" <<EOS
 trap true INT
 echo "shell line before the game"
 stty -a >"$tmp/stty.before"
-${RUN_WITH:-} "$bin"
+( echo \$BASHPID >"$tmp/game.pid"; exec ${RUN_WITH:-} "$bin" )
 echo "game ended: \$?"
 stty -a >"$tmp/stty.after"
 EOS
@@ -78,23 +78,42 @@ keys Space
 wait_for "如果觉得好玩就关注ketterby吧！"
 
 # Load, typed ahead: the key, two stray letters, two Backspaces and a save
-# code in one burst, read before the prompt is written; all of it joins the
-# prompt's line, the Backspaces erase the strays, the code shows, and Enter
-# loads it. None of its letters is taken as a menu choice.
+# code; all of it joins the prompt's line, the Backspaces erase the strays,
+# the code shows, and Enter loads it. None of its letters is taken as a menu
+# choice. The same burst twice: once read before the prompt is written (the
+# game held still while it arrives, so it reads the whole burst with the key
+# that asks for the prompt), once typed after the prompt.
 code=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from walk_endings import save_code; print(save_code(432)[0])' \
   "$(dirname "$0")")
-keys -l czz
-keys BSpace BSpace
-keys -l "$code"
-wait_for "请输入您的存档文件。"
-wait_for "$code"
-keys Enter
-wait_for "请按任意键继续. . ."
-! shows "这不是有效的存档，什么都没有改变。" || fail "the code typed ahead did not load"
-keys Space
-wait_for "如果觉得好玩就关注ketterby吧！"
-sleep 0.5
-! grep -qE "第一章结局|——成就" <<<"$(screen)" || fail "a letter of the code was taken as a choice"
+game=$(cat "$tmp/game.pid")
+grep -qF "$(basename "$bin")" "/proc/$game/cmdline" || fail "the game is not process $game: it cannot be held still"
+typed_ahead() {  # before | after
+  if [ "$1" = before ]; then
+    kill -STOP "$game"
+    keys -l czz
+    keys BSpace BSpace
+    keys -l "$code"
+    sleep 1
+    kill -CONT "$game"
+  else
+    keys c
+    wait_for "请输入您的存档文件。"
+    keys -l zz
+    keys BSpace BSpace
+    keys -l "$code"
+  fi
+  wait_for "请输入您的存档文件。"
+  wait_for "$code"
+  keys Enter
+  wait_for "请按任意键继续. . ."
+  ! shows "这不是有效的存档，什么都没有改变。" || fail "the code typed $1 the prompt did not load"
+  keys Space
+  wait_for "如果觉得好玩就关注ketterby吧！"
+  sleep 0.5
+  ! grep -qE "第一章结局|——成就" <<<"$(screen)" || fail "a letter of the code typed $1 the prompt was taken as a choice"
+}
+typed_ahead before
+typed_ahead after
 
 # Back to the prologue (D), through it at speed 0 to the mall's rules note:
 # speed prompt, pause, B, eight pauses of the prologue and chapter 1, A.
@@ -133,4 +152,4 @@ keys C-c
 wait_for "game ended:"
 for _ in $(seq 100); do [ -s "$tmp/stty.after" ] && break; sleep 0.1; done
 diff "$tmp/stty.before" "$tmp/stty.after" >&2 || fail "Ctrl-C left the terminal changed"
-echo "ok   text, clear, arrows, typed save code, code typed ahead, the note's colours and Ctrl-C in a UTF-8 terminal"
+echo "ok   text, clear, arrows, typed save code, a code typed before and after its prompt, the note's colours and Ctrl-C in a UTF-8 terminal"

@@ -61,7 +61,10 @@ std::size_t incompleteUtf8Tail(std::string_view text) {
 std::vector<INPUT_RECORD> keyPresses(const std::deque<int>& keys) {
     std::string text;
     for (int k : keys) {
-        if (k < 0 || k > 0xFF || k == 0x1B || k == 0x7F) continue;
+        if (k < 0 || k > 0xFF || k == 0x1B) continue;
+        // Backspace comes as DEL from some consoles (and terminals behind
+        // them): the line erases with it all the same.
+        if (k == 0x7F) k = '\b';
         if (k < 0x20 && k != '\b' && k != '\t' && k != '\r' && k != '\n') continue;
         text += static_cast<char>(k == '\n' ? '\r' : k);
     }

@@ -37,7 +37,8 @@ private:
 };
 
 // Keys already read, turned back into the key presses the console's own line
-// editing takes: characters, Backspace, Tab and Enter, each one key-down.
+// editing takes: characters, Backspace (0x08 or 0x7F), Tab and Enter, each
+// one key-down.
 // Esc, the other control characters and keys that carry no character
 // (arrows) choose nothing and edit nothing: they are dropped.
 std::vector<INPUT_RECORD> keyPresses(const std::deque<int>& keys);

@@ -137,3 +137,20 @@ TEST(CollectionFile, AFolderThatCannotBeMadeKeepsNothingAndChangesNothing) {
     EXPECT_EQ(slurp(tmp.path / "file"), "a file, not a folder");
     EXPECT_EQ(names(tmp.path), std::set<std::string>{"file"});
 }
+
+// Two games keeping one folder: each save adds to what the other kept since,
+// and a damaged file met on the way is set aside, never written over.
+TEST(CollectionFile, ASaveMergesWithWhatAnotherGameKeptMeanwhile) {
+    TempFolder tmp;
+    CollectionFile first(tmp.utf8()), second(tmp.utf8());
+    ASSERT_TRUE(first.save("rulehorror collection 1\nendings 1\nachievements 2\nchapter 1\n"));
+    ASSERT_TRUE(second.save("rulehorror collection 1\nendings 3\nachievements\nchapter 2\n"));
+    EXPECT_EQ(first.load().text, "rulehorror collection 1\nendings 1 3\nachievements 2\nchapter 2\n");
+
+    put(u8path(first.path()), "rulehorror collection 1\nendings 99\n");
+    ASSERT_TRUE(first.save("rulehorror collection 1\nendings 4\nachievements\nchapter 1\n"));
+    EXPECT_EQ(first.load().text, "rulehorror collection 1\nendings 4\nachievements\nchapter 1\n");
+    const auto all = names(tmp.path);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(slurp(tmp.path / *std::next(all.begin())), "rulehorror collection 1\nendings 99\n");
+}

@@ -11,6 +11,14 @@ namespace {
 
 int failures = 0;
 
+// Another tab's write of the collection, seen from this one: the value
+// changes, and with tellThisTab the storage event for it comes.
+EM_JS(void, anotherTabWrites, (const char* text, int tellThisTab), {
+    const value = UTF8ToString(text);
+    localStorage.setItem("rulehorror.collection", value);
+    if (tellThisTab) window.dispatchEvent(new StorageEvent("storage", {key: "rulehorror.collection", newValue: value}));
+});
+
 void check(WebPlatform& p, bool good, const std::string& what) {
     p.write((good ? "ok   " : "FAIL ") + what + "\n");
     failures += good ? 0 : 1;
@@ -39,6 +47,23 @@ void collection(WebPlatform& p) {
     aside = p.setAsideCollection();
     check(p, aside == "rulehorror.collection.damaged-2", "a second set-aside takes a new name: " + aside);
     check(p, p.setAsideCollection().empty(), "nothing to set aside: no name");
+
+    // Another tab keeps its endings too: a save merges with what that tab
+    // wrote meanwhile, and a write of that tab's that missed this one's is
+    // put together again when its storage event comes.
+    EM_ASM({ localStorage.clear(); });
+    p.saveCollection("rulehorror collection 1\nendings 1\nachievements\nchapter 1\n");
+    const std::string other = "rulehorror collection 1\nendings 3\nachievements 2\nchapter 1\n";
+    anotherTabWrites(other.c_str(), 0);
+    p.saveCollection("rulehorror collection 1\nendings 1 4\nachievements\nchapter 1\n");
+    check(p, p.loadCollection().text == "rulehorror collection 1\nendings 1 3 4\nachievements 2\nchapter 1\n",
+          "a save keeps what another tab kept meanwhile: " + p.loadCollection().text);
+    const std::string theirs = "rulehorror collection 1\nendings 5\nachievements\nchapter 2\n";
+    const std::string both = "rulehorror collection 1\nendings 1 3 4 5\nachievements 2\nchapter 2\n";
+    anotherTabWrites(theirs.c_str(), 1);
+    const bool rejoined = p.loadCollection().text == both;
+    check(p, rejoined, "another tab's write that missed this one's endings: both kept again");
+    EM_ASM({ localStorage.clear(); });
 
     // A full storage: setItem throws, the old text stays.
     p.saveCollection("kept");

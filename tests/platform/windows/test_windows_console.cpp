@@ -59,21 +59,39 @@ TEST(WindowsKeys, EventsBecomeTheKeysTheGameReads) {
 }
 
 // Keys read ahead of a word prompt go back to the console as key presses its
-// line editing takes, in order; what edits or chooses nothing is dropped.
+// line editing takes, in order, every editing key with them; what edits or
+// chooses nothing is dropped.
 TEST(WindowsKeys, KeysReadAheadBecomeKeyPressesForTheTypedLine) {
-    const std::deque<int> keys = {'a', KeyCode::Special, 0xE6, 0x89, 0x80, 0x1B, 0x7F, 'b', '\b', '\t', 0xF0, 0x9F, 0x98, 0x80, '\r', '\n', 0x01};
-    std::wstring chars;
-    std::vector<WORD> vks;
-    for (const INPUT_RECORD& r : keyPresses(keys)) {
-        ASSERT_EQ(r.EventType, KEY_EVENT);
-        EXPECT_TRUE(r.Event.KeyEvent.bKeyDown);
-        EXPECT_EQ(r.Event.KeyEvent.wRepeatCount, 1);
-        chars += r.Event.KeyEvent.uChar.UnicodeChar;
-        vks.push_back(r.Event.KeyEvent.wVirtualKeyCode);
+    struct Case {
+        const char* what;
+        std::deque<int> keys;
+        std::wstring chars;
+        std::vector<WORD> vks;
+    };
+    const Case cases[] = {
+        {"Backspace as 0x08", {'z', '\b', 'a'}, L"z\ba", {0, VK_BACK, 0}},
+        {"Backspace as DEL", {'z', 0x7F, 'a'}, L"z\ba", {0, VK_BACK, 0}},
+        {"Tab", {'a', '\t'}, L"a\t", {0, VK_TAB}},
+        {"Enter as CR or LF", {'a', '\r', 'b', '\n'}, L"a\rb\r", {0, VK_RETURN, 0, VK_RETURN}},
+        {"a stray pair erased before a code, both ways", {'z', 'z', 0x7F, '\b', '4', '3', '2'}, L"zz\b\b432",
+         {0, 0, VK_BACK, VK_BACK, 0, 0, 0}},
+        {"characters of two, three and four bytes", {0xC3, 0xA9, 0xE6, 0x89, 0x80, 0xF0, 0x9F, 0x98, 0x80},
+         L"\u00E9\u6240\xD83D\xDE00", {0, 0, 0, 0}},
+        {"Esc, arrows and other control keys edit nothing", {KeyCode::Special, 0x1B, 0x01, 'a'}, L"a", {0}},
+    };
+    for (const Case& c : cases) {
+        std::wstring chars;
+        std::vector<WORD> vks;
+        for (const INPUT_RECORD& r : keyPresses(c.keys)) {
+            ASSERT_EQ(r.EventType, KEY_EVENT) << c.what;
+            EXPECT_TRUE(r.Event.KeyEvent.bKeyDown) << c.what;
+            EXPECT_EQ(r.Event.KeyEvent.wRepeatCount, 1) << c.what;
+            chars += r.Event.KeyEvent.uChar.UnicodeChar;
+            vks.push_back(r.Event.KeyEvent.wVirtualKeyCode);
+        }
+        EXPECT_EQ(chars, c.chars) << c.what;
+        EXPECT_EQ(vks, c.vks) << c.what;
     }
-    EXPECT_EQ(chars, std::wstring(L"a\u6240b\b\t\xD83D\xDE00\r\r"));
-    EXPECT_EQ(vks, (std::vector<WORD>{0, 0, 0, VK_BACK, VK_TAB, 0, 0, VK_RETURN, VK_RETURN}));
-    EXPECT_TRUE(keyPresses({KeyCode::Special, 0x1B}).empty());
 }
 
 TEST(WindowsText, Gbk936RoundTripAndTheUnmappable) {
