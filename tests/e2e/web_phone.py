@@ -123,7 +123,7 @@ def check_screen_reader():
             problems.append("the question is read outside the log too: %s" % [n.get("role") for n in outside])
         # Every line came whole: no entry of the log is a piece of a line.
         pieces = p.js("[...document.querySelectorAll('#log p')].map(e => e.textContent)")
-        for want in map(T, ("提示：不要多次按键，不要在选项未输出完时按键。", "设置完成。")):
+        for want in (walk_endings.T_needle(w).strip() for w in ("提示：不要多次按键，不要在选项未输出完时按键。", "设置完成。")):
             if not any(x.strip() == want for x in pieces):
                 problems.append("the log has no whole line %r: %s" % (want, pieces))
         problems += p.errors
