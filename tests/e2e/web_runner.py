@@ -147,7 +147,9 @@ def main():
         sys.stderr.write(e.rstrip("\n") + "\n")
     if errors:
         return 1
-    return 2 if any("录像放完了" not in n for n in notices) else 0
+    # The end of a recording, said in the recording's language.
+    ends = ("录像放完了", "錄影放完了", "the recording has finished")
+    return 2 if any(not any(e in n for e in ends) for n in notices) else 0
 
 
 if __name__ == "__main__":
