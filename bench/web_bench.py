@@ -110,6 +110,7 @@ def tap(rounds=5):
 def size():
     site = webdrive.DEFAULT_SITE
     total = sounds = catalogs = largest = 0
+    each = {}  # a language's catalog, gzipped
     for name in sorted(os.listdir(site)):
         path = os.path.join(site, name)
         files = [os.path.join(path, f) for f in sorted(os.listdir(path))] if os.path.isdir(path) else [path]
@@ -123,6 +124,7 @@ def size():
             elif name == "locale":
                 catalogs += z
                 largest = max(largest, z)
+                each[os.path.splitext(os.path.basename(f))[0]] = z
             print("size: %-28s %8d bytes, %7d gzipped" % (os.path.relpath(f, site), len(data), z))
     print("size: the site, gzipped: %d bytes (%.1f KB); without the sounds %.1f KB" % (
         total, total / 1024, (total - sounds) / 1024))
@@ -130,6 +132,14 @@ def size():
     first = total - catalogs + largest
     print("size: a first load, gzipped: %.1f KB (%.1f KB without the sounds), of which its catalog %.1f KB at most"
           % (first / 1024, (first - sounds) / 1024, largest / 1024), flush=True)
+    print("size: the site without its catalogs, gzipped: %.1f KB (at most 150: %s); without the sounds too %.1f KB"
+          " (at most 125: %s)" % ((total - catalogs) / 1024, "yes" if total - catalogs <= 150 * 1024 else "NO",
+                                  (total - catalogs - sounds) / 1024,
+                                  "yes" if total - catalogs - sounds <= 125 * 1024 else "NO"), flush=True)
+    for lang in ["zh-CN"] + sorted(each):
+        z = each.get(lang, 0)
+        print("size: a first load in %-5s gzipped: %.1f KB, its catalog %.1f KB (within 15 KB: %s)"
+              % (lang, (total - catalogs + z) / 1024, z / 1024, "yes" if z <= 15 * 1024 else "NO"), flush=True)
 
 
 def startup(runs=5):

@@ -1,10 +1,13 @@
 // Fuzzes the catalog reader with whatever bytes a damaged or hostile .mo file
-// might hold (the page fetches its catalog from the site). Whatever they are:
+// or compact catalog might hold (the page fetches its catalog from the site).
+// Whatever they are:
 //  - the reader never reads outside the bytes and never crashes;
 //  - a refused image leaves the catalog empty, so every line falls back to
 //    its Simplified key;
 //  - a taken image answers every key it holds with a translation inside the
-//    image, and a key it does not hold with the key itself.
+//    image, and a key it does not hold with the key itself (in the compact
+//    form, which names lines by a hash the input may well hold, with the key
+//    or a translation inside the image).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,9 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Catalog c;
     const bool taken = c.load(image);
     const std::string missing = "这一行不在任何目录里";
-    if (c.find(missing) != missing) fail("a key it does not hold was translated");
+    // A compact entry takes at least its hash, one byte and the NUL.
+    const bool compact = image.substr(0, 4) == "RHC1";
+    const std::string_view found = c.find(missing);
+    if (found != missing && (!compact || found.size() > size)) fail("a key it does not hold was translated");
     if (!taken && !c.empty()) fail("a refused image left entries");
-    if (taken && c.size() * 16 > size) fail("more entries than the image can hold");
+    if (taken && c.size() * (compact ? 6 : 16) > size) fail("more entries than the image can hold");
     // Keys taken from the input's own bytes: whatever comes back is the key
     // or a translation no longer than the image.
     for (std::size_t at = 0; at + 4 <= size && at < 256; at += 4) {

@@ -2,13 +2,14 @@
 # The core's and the shared layer's unit tests built for WebAssembly and run
 # under node (build-web/unit), with a GoogleTest built once for it from
 # Debian's sources. They are compiled with exceptions, which the tests use to
-# end a script's input; the page's own build is left as it is.
+# end a script's input; the page's own build is left as it is. The
+# configuration, its environment (NODE_PATH) included, is the web-unit preset,
+# which takes the web preset's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-web
 gtest=$build/googletest
 toolchain=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 if [ ! -f "$gtest/lib/libgtest.a" ]; then
   echo "--- building GoogleTest for WebAssembly"
@@ -20,7 +21,7 @@ if [ ! -f "$gtest/lib/libgtest.a" ]; then
 fi
 
 echo "--- the unit tests under node"
-cmake -S "$root" -B "$build/unit" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DRULEHORROR_WERROR=ON -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_FIND_ROOT_PATH="$gtest" >/dev/null
-cmake --build "$build/unit" -j 2 --target rulehorror_tests
-ctest --test-dir "$build/unit" --output-on-failure
+cd "$root"
+cmake --preset web-unit >/dev/null
+cmake --build --preset web-unit -j 2 --target rulehorror_tests
+ctest --preset web-unit

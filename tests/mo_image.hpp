@@ -48,3 +48,16 @@ inline std::string moImage(const std::vector<std::pair<std::string, std::string>
     }
     return out + strings;
 }
+
+// The page's compact image: "RHC1", the count, the hashes as given, then
+// each translation ended by a NUL (little-endian words).
+inline std::string compactImage(const std::vector<std::pair<std::uint32_t, std::string>>& entries) {
+    std::string out = "RHC1";
+    auto word = [&](std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) out += static_cast<char>((v >> (8 * k)) & 0xFF);
+    };
+    word(static_cast<std::uint32_t>(entries.size()));
+    for (const auto& e : entries) word(e.first);
+    for (const auto& e : entries) out += e.second + '\0';
+    return out;
+}

@@ -2,6 +2,7 @@
 // broken between words, and the keyword puzzle in each language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,44 @@ TEST_F(Languages, ADamagedCatalogIsRefusedWholeAndNeverReadOutside) {
     std::string newer = good;
     newer[6] = 1;
     EXPECT_FALSE(c.load(newer));
+}
+
+TEST_F(Languages, TheCompactCatalogFindsLinesByTheirHash) {
+    // FNV-1a's own vectors: the page's catalog is made with the same hash.
+    EXPECT_EQ(Catalog::hash(""), 0x811c9dc5U);
+    EXPECT_EQ(Catalog::hash("a"), 0xe40c292cU);
+    EXPECT_EQ(Catalog::hash("foobar"), 0xbf9cf968U);
+    std::vector<std::pair<std::uint32_t, std::string>> pairs = {
+        {Catalog::hash("你死了。"), "You died."}, {Catalog::hash("请按任意键继续. . ."), "Press any key to continue. . ."}};
+    std::sort(pairs.begin(), pairs.end());
+    Catalog c;
+    ASSERT_TRUE(c.load(compactImage(pairs)));
+    EXPECT_EQ(c.size(), 2u);
+    EXPECT_EQ(c.find("你死了。"), "You died.");
+    EXPECT_EQ(c.find("请按任意键继续. . ."), "Press any key to continue. . .");
+    EXPECT_EQ(c.find("你死了"), "你死了");
+    EXPECT_EQ(c.find("4894"), "4894");
+
+    const std::string good = compactImage(pairs);
+    const std::pair<const char*, std::string> damaged[] = {
+        {"cut short", good.substr(0, good.size() - 1)},
+        {"only the magic", "RHC1"},
+        {"a count past the end", compactImage({}).replace(4, 4, "\xff\xff\xff\x7f")},
+        {"hashes out of order", compactImage({pairs[1], pairs[0]})},
+        {"a hash twice", compactImage({pairs[0], pairs[0]})},
+        {"an empty translation", compactImage({{1, "a"}, {2, ""}})},
+        {"bytes after the last", good + "x"},
+        {"a translation missing", good.substr(0, good.find('\0', 16) + 1)},
+    };
+    for (const auto& [what, image] : damaged) {
+        Catalog d;
+        EXPECT_FALSE(d.load(image)) << what;
+        EXPECT_TRUE(d.empty()) << what;
+        EXPECT_EQ(d.find("你死了。"), "你死了。") << what;
+    }
+    // Every cut of a good image is refused whole (ASan watches the reads).
+    for (std::size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(c.load(good.substr(0, n))) << n;
+    EXPECT_TRUE(compactImage({}).size() == 8 && c.load(compactImage({})) && c.empty());
 }
 
 TEST_F(Languages, BuiltInCatalogsTranslateAndAMissingOneFallsBack) {

@@ -1,5 +1,6 @@
 // The game's language: for any but Simplified Chinese the page fetches the
-// game's catalog (locale/<lang>.mo, GNU gettext's format) and hands its
+// game's catalog (locale/<lang>.cat, the lines' translations named by their
+// hashes: the game holds the Simplified lines themselves) and hands its
 // bytes to the game before it starts. A game without that door, or a
 // catalog that cannot be fetched, plays in Simplified Chinese.
 
@@ -8,7 +9,7 @@ import { CATALOGS } from './game.js';
 // The catalog's bytes, or null.
 export function fetchCatalog(lang) {
   if (!CATALOGS.includes(lang)) return Promise.resolve(null);
-  return fetch('locale/' + encodeURIComponent(lang) + '.mo')
+  return fetch('locale/' + encodeURIComponent(lang) + '.cat')
     .then((r) => (r.ok ? r.arrayBuffer() : null))
     .then((buf) => (buf ? new Uint8Array(buf) : null), () => null);
 }

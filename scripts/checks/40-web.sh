@@ -23,6 +23,9 @@ served build-web/selftest -- "$py" tests/e2e/web_platform.py
 served build-web/site -- "$py" tests/e2e/web_text.py
 served build-web/site -- "$py" tests/e2e/web_page.py
 served build-web/site -- "$py" tests/e2e/web_phone.py
+for lang in zh-TW en; do
+  served build-web/site -- "$py" tests/e2e/web_phone.py --lang "$lang"
+done
 # The phone walks tap as the game shows its buttons: slower than typed keys,
 # so their time limits are doubled.
 phone_log=$(mktemp)
@@ -43,6 +46,15 @@ echo "Phone walks, by taps and the phone's keyboard:"
 cat "$phone_log"
 [ "$phone_status" -eq 0 ] || status=$phone_status
 [ "$status" -eq 0 ] || exit "$status"
+# Each recorded, then replayed in a page of no chosen language: the replay
+# fetches the catalog of the recording's language and plays in it.
+echo "--- the typical play in Traditional Chinese and in English (?lang=), the keywords typed in each"
+for lang in zh-TW en; do
+  served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --lang "$lang" --only typical_play \
+    --record-dir "$recordings/web-$lang"
+  served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --lang "$lang" --only typical_play \
+    --replay-dir "$recordings/web-$lang"
+done
 bash tests/e2e/lib/linux_recordings.sh "$recordings/linux"
 echo "--- every walk recorded by the Linux edition, replayed in the page"
 served build-web/site -- "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --jobs "${WEB_WALK_JOBS:-3}" \

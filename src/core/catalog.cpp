@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::uint32_t kMagic = 0x950412deU;
 constexpr std::uint32_t kMagicSwapped = 0xde120495U;
+constexpr std::string_view kCompactMagic = "RHC1";
 
 std::uint32_t word(std::string_view b, std::size_t at, bool swapped) {
     const auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + k])); };
@@ -18,7 +19,45 @@ std::uint32_t word(std::string_view b, std::size_t at, bool swapped) {
 
 bool Catalog::load(std::string_view image) {
     entries_.clear();
+    hashed_.clear();
     bytes_.assign(image);
+    if (bytes_.substr(0, kCompactMagic.size()) == kCompactMagic) return loadCompact();
+    return loadMo();
+}
+
+std::uint32_t Catalog::hash(std::string_view key) {
+    std::uint32_t h = 0x811c9dc5U;
+    for (char ch : key) h = (h ^ static_cast<unsigned char>(ch)) * 0x01000193U;
+    return h;
+}
+
+// "RHC1", the count, the hashes strictly ascending, then exactly that many
+// non-empty NUL-ended translations and nothing after them.
+bool Catalog::loadCompact() {
+    const std::string_view b = bytes_;
+    if (b.size() < 8) return false;
+    const std::uint64_t count = word(b, 4, false);
+    if (8 + count * 4 > b.size()) return false;
+    hashed_.reserve(static_cast<std::size_t>(count));
+    std::size_t at = 8 + static_cast<std::size_t>(count) * 4;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t h = word(b, 8 + k * 4, false);
+        const std::size_t end = b.find('\0', at);
+        if ((k > 0 && h <= hashed_.back().first) || end == std::string_view::npos || end == at) {
+            hashed_.clear();
+            return false;
+        }
+        hashed_.emplace_back(h, b.substr(at, end - at));
+        at = end + 1;
+    }
+    if (at != b.size()) {
+        hashed_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool Catalog::loadMo() {
     const std::string_view b = bytes_;
     if (b.size() < 28) return false;
     const std::uint32_t magic = word(b, 0, false);
@@ -58,6 +97,15 @@ bool Catalog::load(std::string_view image) {
 }
 
 std::string_view Catalog::find(std::string_view key) const {
+    if (!hashed_.empty()) {
+        // The build refuses a catalog in which two lines, or a line and a
+        // short text that is none (a number, a letter or two, one
+        // character), share a hash.
+        const std::uint32_t h = hash(key);
+        const auto it = std::lower_bound(hashed_.begin(), hashed_.end(), h,
+                                         [](const auto& e, std::uint32_t v) { return e.first < v; });
+        return it != hashed_.end() && it->first == h ? it->second : key;
+    }
     const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                      [](const auto& e, std::string_view k) { return e.first < k; });
     if (it == entries_.end() || it->first != key) return key;

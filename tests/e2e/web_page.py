@@ -272,8 +272,8 @@ def check_language():
     finally:
         p.close()
     url = os.environ["RULEHORROR_WEB_URL"]
-    for address, kept, lang, catalog in ((url + "?lang=en", None, "en", "locale/en.mo"),
-                                         (url, "zh-TW", "zh-TW", "locale/zh-TW.mo"),
+    for address, kept, lang, catalog in ((url + "?lang=en", None, "en", "locale/en.cat"),
+                                         (url, "zh-TW", "zh-TW", "locale/zh-TW.cat"),
                                          (url + "?lang=zh-CN", "en", "zh-CN", None)):
         before = "localStorage.setItem('rulehorror.lang', '%s');" % kept if kept else None
         p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], address, before=before)

@@ -15,6 +15,11 @@ web_phone_runner.py's):
 
 RULEHORROR_PHONE_SHOT: where the screenshot goes (default
 build-web/phone-360x740.png).
+
+With --lang zh-TW or --lang en the page is opened in that language (?lang= in
+its address) and the checks of the page's words run in it: the layout and
+its buttons, axe-core, and the screen reader's log, whose lines are read
+through the language's catalog.
 """
 
 import base64
@@ -25,10 +30,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import phone  # noqa: E402
+import walk_endings  # noqa: E402
 import webdrive  # noqa: E402
 
 DEVTOOLS = os.environ["RULEHORROR_WEB_DEVTOOLS"]
 URL = os.environ["RULEHORROR_WEB_URL"]
+LANG = "zh-CN"
+T = walk_endings.T  # a line in the page's language
 SHOT = os.environ.get("RULEHORROR_PHONE_SHOT", os.path.join(webdrive.ROOT, "build-web", "phone-360x740.png"))
 
 
@@ -96,9 +104,9 @@ def check_screen_reader():
                 inside.add(n["nodeId"])
                 todo += n.get("childIds", [])
         lang = p.js("document.getElementById('log').closest('[lang]').lang")
-        if lang != "zh-CN":
-            problems.append("the log's language is %r" % lang)
-        for line in ("是否进入主菜单？（可以看收集的结局,成就,读档等）", "A.是", "B.否"):
+        if lang != LANG:
+            problems.append("the log's language is %r, want %r" % (lang, LANG))
+        for line in map(T, ("是否进入主菜单？（可以看收集的结局,成就,读档等）", "A.是", "B.否")):
             holders = [n for n in nodes if not n.get("ignored") and n.get("role", {}).get("value") == "StaticText"
                        and n.get("name", {}).get("value", "").strip() == line]
             in_log = [n for n in holders if n["nodeId"] in inside]
@@ -106,7 +114,7 @@ def check_screen_reader():
                 problems.append("%r is %d times in the log" % (line, len(in_log)))
         # Outside the log the story shows only as the buttons' names: the
         # screen's text is not in the tree.
-        question = "是否进入主菜单"
+        question = T("是否进入主菜单？（可以看收集的结局,成就,读档等）")[:12]
         if not any(question in line for line in p.js("rulehorror.screenLines()")):
             problems.append("the screen does not show the question")
         outside = [n for n in nodes if not n.get("ignored") and n["nodeId"] not in inside
@@ -115,7 +123,7 @@ def check_screen_reader():
             problems.append("the question is read outside the log too: %s" % [n.get("role") for n in outside])
         # Every line came whole: no entry of the log is a piece of a line.
         pieces = p.js("[...document.querySelectorAll('#log p')].map(e => e.textContent)")
-        for want in ("提示：不要多次按键，不要在选项未输出完时按键。", "设置完成。"):
+        for want in (walk_endings.T_needle(w).strip() for w in ("提示：不要多次按键，不要在选项未输出完时按键。", "设置完成。")):
             if not any(x.strip() == want for x in pieces):
                 problems.append("the log has no whole line %r: %s" % (want, pieces))
         problems += p.errors
@@ -199,6 +207,13 @@ def check_install_and_offline():
 
 
 def main():
+    global URL, LANG, SHOT
+    if sys.argv[1:2] == ["--lang"] and len(sys.argv) == 3:
+        LANG = sys.argv[2]
+        SHOT = SHOT.replace(".png", "-%s.png" % LANG)
+        walk_endings.CATALOG.update(walk_endings.load_catalog(LANG))
+        URL += ("&" if "?" in URL else "?") + "lang=" + LANG
+        return webdrive.run_checks([check_layout, check_screen_reader], " (%s)" % LANG)
     return webdrive.run_checks([check_layout, check_screen_reader, check_words, check_install_and_offline],
                                "; the phone's screen: " + SHOT)
 

@@ -14,6 +14,9 @@ recording, opened as a player opens one, instead of taking keys: what the
 game wrote goes to standard output, the page's line about the replay (its
 end, or why it cannot be played) to standard error, and the exit status is
 2 when the recording was refused.
+With --lang CODE (zh-CN, zh-TW, en; beside the others) the page is opened
+with ?lang=CODE in its address: the game plays in that language whatever the
+machine's is.
 
 The browser: RULEHORROR_WEB_DEVTOOLS (host:port of a running Chromium) and
 RULEHORROR_WEB_URL (the page); without them the runner serves the site
@@ -32,6 +35,7 @@ import json
 
 import os
 import sys
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webdrive  # noqa: E402
@@ -104,30 +108,48 @@ def run(devtools, url, text, timeout, replay=None, record=None):
         page.close()
 
 
+def with_language(url, lang):
+    """The page's address asking for the language lang (None: the page's own choice)."""
+    if not lang:
+        return url
+    return url + ("&" if "?" in url else "?") + "lang=" + urllib.parse.quote(lang)
+
+
 def main():
     args = sys.argv[1:]
+    lang = None
+    if "--lang" in args:
+        at = args.index("--lang")
+        if at + 1 >= len(args):
+            sys.stderr.write("web_runner.py: --lang takes a language\n")
+            return 2
+        lang = args[at + 1]
+        del args[at:at + 2]
     replay = record = None
     if args[:1] == ["--replay"] and len(args) >= 2:
         replay = (args[1], "--fast" in args[2:])
     elif args[:1] == ["--record"] and len(args) == 2:
         record = args[1]
     elif args:
-        sys.stderr.write("web_runner.py: takes only --record FILE, or --replay FILE [--fast]\n")
+        sys.stderr.write("web_runner.py: takes only --record FILE, or --replay FILE [--fast], and --lang CODE\n")
         return 2
     text = sys.stdin.buffer.read().decode("utf-8", "replace")
     timeout = float(os.environ.get("RULEHORROR_WEB_TIMEOUT", "600"))
     devtools = os.environ.get("RULEHORROR_WEB_DEVTOOLS")
     if devtools:
-        out, errors, notices = run(devtools, os.environ["RULEHORROR_WEB_URL"], text, timeout, replay, record)
+        out, errors, notices = run(devtools, with_language(os.environ["RULEHORROR_WEB_URL"], lang), text, timeout,
+                                   replay, record)
     else:
         with webdrive.Browser(os.environ.get("RULEHORROR_WEB_SITE", webdrive.DEFAULT_SITE)) as b:
-            out, errors, notices = run(b.devtools, b.url, text, timeout, replay, record)
+            out, errors, notices = run(b.devtools, with_language(b.url, lang), text, timeout, replay, record)
     sys.stdout.buffer.write(out.encode("utf-8"))
     for e in errors + notices:
         sys.stderr.write(e.rstrip("\n") + "\n")
     if errors:
         return 1
-    return 2 if any("录像放完了" not in n for n in notices) else 0
+    # The end of a recording, said in the recording's language.
+    ends = ("录像放完了", "錄影放完了", "the recording has finished")
+    return 2 if any(not any(e in n for e in ends) for n in notices) else 0
 
 
 if __name__ == "__main__":

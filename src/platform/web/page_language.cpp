@@ -1,6 +1,6 @@
 // The page hands the game its language before the game starts: the
 // language's code and the bytes of its catalog, fetched from the site
-// (locale/<code>.mo), in memory the page took from the game's malloc.
+// (locale/<code>.cat), in memory the page took from the game's malloc.
 #include "platform/web/page_language.hpp"
 
 #include <emscripten.h>
