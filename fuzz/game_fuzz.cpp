@@ -177,7 +177,8 @@ void checkState(const State& s, FuzzPlatform& p, SceneFn next, int& frozenClock)
         if (!yesNo(s.thing[i])) fail("a yes/no flag holds another value", static_cast<long>(i));
     if (s.thing[BFavour] < 0 || s.thing[BFavour] > 2) fail("B's favour out of range", s.thing[BFavour]);
     // At the zoo the same entry says whether the booth takes a smile (0 or 1).
-    if (s.thing[FloorMemory] < -1 || s.thing[FloorMemory] > 6) fail("the floor memory out of range", s.thing[FloorMemory]);
+    if (s.thing[FloorMemory] < -1 || s.thing[FloorMemory] > 6)
+        fail("the floor memory out of range", s.thing[FloorMemory]);
     if (s.thing[TimeChecks] < -1) fail("the time-check count below -1", s.thing[TimeChecks]);
     if (s.thing[DoorsKicked] < 0) fail("the kicked-door count below 0", s.thing[DoorsKicked]);
     if (s.cj[0] != 0 || s.allend[0] != 0) fail("entry 0 of a flag array set");

@@ -48,8 +48,6 @@ int main(int argc, char** argv) {
     edition.make = [](std::unique_ptr<MediaPlayer> media) -> std::unique_ptr<PlatformWithCollectionFile> {
         return std::make_unique<PosixTerminal>(std::move(media));
     };
-    edition.systemLanguage = [] {
-        return languageFromEnvironment([](const char* name) { return std::getenv(name); });
-    };
+    edition.systemLanguage = [] { return languageFromEnvironment([](const char* name) { return std::getenv(name); }); };
     return startEdition(argc, argv, edition);
 }

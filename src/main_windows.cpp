@@ -32,7 +32,8 @@ void print(DWORD which, const std::string& utf8) {
 Language systemLanguage() {
     for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
-        if (v != nullptr && *v != '\0') return languageFromEnvironment([](const char* name) { return std::getenv(name); });
+        if (v != nullptr && *v != '\0')
+            return languageFromEnvironment([](const char* name) { return std::getenv(name); });
     }
     const LANGID id = GetUserDefaultUILanguage();
     if (PRIMARYLANGID(id) == LANG_ENGLISH) return Language::English;

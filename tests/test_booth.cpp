@@ -49,8 +49,9 @@ TEST(Booth, TheSmileIsOfferedAndTakenOnlyAfterTheKeyword) {
         h.p.keys("Dd");
         EXPECT_EQ(h.run({cp2ch1}), RunEnd::InputEnded);
         // No clear and no media: the booth follows the keyword game's screen with the sound on.
-        EXPECT_EQ(h.p.screen, "你眼前突然出现了一个售票口。\n为了获得票，你决定：\nA.您好，请问可以给我一张票吗？\n"
-                              "B.给他钱。\nC.给他一巴掌。\n");
+        EXPECT_EQ(h.p.screen,
+                  "你眼前突然出现了一个售票口。\n为了获得票，你决定：\nA.您好，请问可以给我一张票吗？\n"
+                  "B.给他钱。\nC.给他一巴掌。\n");
         EXPECT_TRUE(h.p.mediaLog.empty());
     }
     Harness h;
@@ -83,8 +84,8 @@ TEST(Booth, AnswersAtTheBoothAndTheSmile) {
         {cp2ch1, 1, "C", "\f" + slap, 17, 1},
         {cp2ch2, 0, "a", "\f售票员脸色好看了点，对你说：“票给你，快给劳资滚！”\n", 0, 0},
         {cp2ch2, 0, "b", "\f“你还笑是吧，给爷死！”售票员说。\n你被一刀捅死了。\nEND 18:真·笑死我了\n", 18, 0},
-        {cp2ch2, 0, "C", "\f“布什戈门，你TM装NM清高呢？给爷死！”售票员说。\n你被售票员一刀秒了。\nEND 16:礼貌也会过时。\n",
-         16, 0},
+        {cp2ch2, 0, "C",
+         "\f“布什戈门，你TM装NM清高呢？给爷死！”售票员说。\n你被售票员一刀秒了。\nEND 16:礼貌也会过时。\n", 16, 0},
     };
     for (const Case& c : cases) {
         Harness h;
@@ -161,7 +162,8 @@ TEST(Road, StandingStillAndTurningBackPrintTheForkBelowAndMoveTheClock) {
 
 TEST(TwoKeyAnswer, OnlyIAmHumanIsAcceptedOfAllTwelvePairs) {
     const std::string menu =
-        "前缀A:你\n前缀B:我\n前缀C:我们\n后缀A.是人。\n后缀B.是动物。\n后缀C.是人也是动物。\n后缀D.不是人也不是动物。\n";
+        "前缀A:你\n前缀B:我\n前缀C:我们\n后缀A.是人。\n后缀B.是动物。\n后缀C.是人也是动物。\n后缀D."
+        "不是人也不是动物。\n";
     for (char prefix : std::string("ABC")) {
         for (char suffix : std::string("ABCD")) {
             Harness h;
@@ -172,12 +174,14 @@ TEST(TwoKeyAnswer, OnlyIAmHumanIsAcceptedOfAllTwelvePairs) {
             const std::string pair{prefix, suffix};
             const std::string echo = menu + pair;
             if (pair == "BA") {
-                EXPECT_EQ(h.p.lastScreen(),
-                          "你又回到了售票员所在的地方。\n售票员看到你，气不打一处来，对你说：“lz都放你走了，你还想干啥？”\n"
-                          "你也许需要说点什么。\n特殊：双重选择：选择前缀与后缀，用两个字母表示。\n" +
-                              menu + "BA“你是人类？我凭什么相信你？”售票员有一瞬间的震惊，但很快平静下来。\n"
-                                     "快，再说点什么！\nA.那么，你是人类吗？\nB.我如果不是人，你早死了。\nC.(沉默)\n"
-                                     "D.我能看见规则。\nE.我是在浓雾中被传进来的。\n");
+                EXPECT_EQ(
+                    h.p.lastScreen(),
+                    "你又回到了售票员所在的地方。\n售票员看到你，气不打一处来，对你说：“lz都放你走了，你还想干啥？”\n"
+                    "你也许需要说点什么。\n特殊：双重选择：选择前缀与后缀，用两个字母表示。\n" +
+                        menu +
+                        "BA“你是人类？我凭什么相信你？”售票员有一瞬间的震惊，但很快平静下来。\n"
+                        "快，再说点什么！\nA.那么，你是人类吗？\nB.我如果不是人，你早死了。\nC.(沉默)\n"
+                        "D.我能看见规则。\nE.我是在浓雾中被传进来的。\n");
                 EXPECT_EQ(h.st.tim, 800);
             } else {
                 EXPECT_TRUE(inOrder(h.p.lastScreen(),
@@ -240,10 +244,11 @@ TEST(Ointment, ApplyingItKillsAndRefusingLeadsToTheIdentification) {
                   "他告诉你，他是上一任挑战者，死亡后被发配到这里当售票员。\n"
                   "直到下一个挑战者到来，且他成功识别，他才能解放。如果错误，则永世都要留在这里。\n" +
                       kPause + "\n");
-        EXPECT_TRUE(inOrder(h.p.screen, {"\f“小伙子，”售票员说，“我知道你肯定在想为什么我要刁难你，你照照镜子就知道了。”\n"
-                                         "你拿起镜子，你一看镜子中的你，人都傻了，因为镜子里的你明明不是人！\n"
-                                         "随后，那售票员递给你一个东西，说是涂了就没事了，你接了过来，决定：\n"
-                                         "A.涂\nB.不涂\n\f"}));
+        EXPECT_TRUE(
+            inOrder(h.p.screen, {"\f“小伙子，”售票员说，“我知道你肯定在想为什么我要刁难你，你照照镜子就知道了。”\n"
+                                 "你拿起镜子，你一看镜子中的你，人都傻了，因为镜子里的你明明不是人！\n"
+                                 "随后，那售票员递给你一个东西，说是涂了就没事了，你接了过来，决定：\n"
+                                 "A.涂\nB.不涂\n\f"}));
         if (key == 'A') {
             EXPECT_TRUE(inOrder(h.p.lastScreen(), {"你死了。死因中毒。\nEND 21:陌生人的东西你也敢要？\n"}));
             EXPECT_EQ(endingReached(h.st), 22);
@@ -265,7 +270,8 @@ TEST(Release, StoppingTheSellerIsEndingTwentyTwoAndHeHasNamedYouAnyway) {
     EXPECT_EQ(h.st.has, 1);
     EXPECT_EQ(h.st.cj[8], 0);
     EXPECT_EQ(endingReached(h.st), 23);
-    EXPECT_TRUE(inOrder(h.p.lastScreen(), {"“打断者......死......!”天空飘来一阵声音。\n你死了。\nEND 22:别打断我！\n"}));
+    EXPECT_TRUE(
+        inOrder(h.p.lastScreen(), {"“打断者......死......!”天空飘来一阵声音。\n你死了。\nEND 22:别打断我！\n"}));
 }
 
 TEST(Release, LettingHimGoRecitesTheRoadRulesAndTheLastPromptRepeatsThem) {
@@ -277,8 +283,8 @@ TEST(Release, LettingHimGoRecitesTheRoadRulesAndTheLastPromptRepeatsThem) {
     h.p.keys("b");    // back to the gate: the sky has the last word
     EXPECT_EQ(h.run({cp2paper2}), RunEnd::InputEnded);
     EXPECT_TRUE(inOrder(h.p.screen, {"B.阻止他。\n获得成就：职业外交官\n" + kPause + "\n\f\f" + kRoadRules + kPause +
-                                         "\n\f听完了规则，你决定：\nA.向前\nB.后退至大门口\n\f" + kRoadRules + kPause +
-                                         "\n\f听完了规则，你决定：\nA.向前\nB.后退至大门口\n\f“打断者"}));
+                                     "\n\f听完了规则，你决定：\nA.向前\nB.后退至大门口\n\f" + kRoadRules + kPause +
+                                     "\n\f听完了规则，你决定：\nA.向前\nB.后退至大门口\n\f“打断者"}));
     EXPECT_EQ(count(h.p.screen, "获得成就：职业外交官"), 1);
     EXPECT_EQ(count(h.p.screen, kRoadRules), 2);
     EXPECT_EQ(h.st.cj[8], 1);
@@ -318,36 +324,55 @@ TEST(Walkthrough, FromTheTrueEndingThroughTheZooToTheRoadRules) {
     s.cn = 4;
     s.allend[9] = 1;
 
-    h.p.keys("C");                                  // end15: next chapter
-    h.p.keys("    " "  " " ");                      // opening, rule sheet, the game's rules
+    h.p.keys("C");  // end15: next chapter
+    h.p.keys(
+        "    "
+        "  "
+        " ");                                           // opening, rule sheet, the game's rules
     h.p.keys("所有\n 杀人\n 一定\n 没有\n 一定。\n ");  // five words, each with its pause
-    h.p.keys("D" "a" " ");                          // smile, stop smiling, the ticket
-    h.p.keys("E" "d");                              // wait once, then turn back
-    h.p.keys("ba" "E");                             // "I am human", came through the fog
-    h.p.keys(" " "B");                              // his story; refuse the ointment
-    h.p.keys("A" "  " "A" " ");                     // let him; hear the rules twice
-    h.p.keys("B" "B");                              // stop him; leave the game
+    h.p.keys(
+        "D"
+        "a"
+        " ");  // smile, stop smiling, the ticket
+    h.p.keys(
+        "E"
+        "d");  // wait once, then turn back
+    h.p.keys(
+        "ba"
+        "E");  // "I am human", came through the fog
+    h.p.keys(
+        " "
+        "B");  // his story; refuse the ointment
+    h.p.keys(
+        "A"
+        "  "
+        "A"
+        " ");  // let him; hear the rules twice
+    h.p.keys(
+        "B"
+        "B");  // stop him; leave the game
     EXPECT_EQ(h.run({end15}), RunEnd::Exited);
     EXPECT_FALSE(h.p.inputLeft());
 
-    EXPECT_TRUE(inOrder(h.p.screen, {
-                                        "C.下一章。\n第二章 动物园怪谈\n",
-                                        "{c 4}10.终焉时......\n{c 7}",
-                                        "所有......人也算动物吧？",
-                                        "万一......杀的不是人呢？",
-                                        "这也许......也是规则的一部分？",
-                                        "动物园没有，假如......",
-                                        "请输入关键词。\n" + kPause,
-                                        "D.给他笑一个。\n",
-                                        "你离开了售票口。\n",
-                                        kFork + kFork + "\f你又回到了售票员所在的地方。\n",
-                                        "BA“你是人类？",
-                                        "售票员如释重负",
-                                        "获得成就：职业外交官\n",
-                                        kRoadRules,
-                                        kRoadRules,
-                                        "B.后退至大门口\n\f“打断者......死......!”天空飘来一阵声音。\n你死了。\nEND 22:别打断我！\n",
-                                    }));
+    EXPECT_TRUE(inOrder(
+        h.p.screen, {
+                        "C.下一章。\n第二章 动物园怪谈\n",
+                        "{c 4}10.终焉时......\n{c 7}",
+                        "所有......人也算动物吧？",
+                        "万一......杀的不是人呢？",
+                        "这也许......也是规则的一部分？",
+                        "动物园没有，假如......",
+                        "请输入关键词。\n" + kPause,
+                        "D.给他笑一个。\n",
+                        "你离开了售票口。\n",
+                        kFork + kFork + "\f你又回到了售票员所在的地方。\n",
+                        "BA“你是人类？",
+                        "售票员如释重负",
+                        "获得成就：职业外交官\n",
+                        kRoadRules,
+                        kRoadRules,
+                        "B.后退至大门口\n\f“打断者......死......!”天空飘来一阵声音。\n你死了。\nEND 22:别打断我！\n",
+                    }));
     EXPECT_EQ(s.maxchapter, 2);
     EXPECT_EQ(s.has, 1);
     EXPECT_EQ(s.thing[Ch2::MaySmile], 1);

@@ -21,7 +21,10 @@ constexpr const char* kNotKept = "收集记录无法保存，这次游戏的收�
 std::string startAndShowLists(Harness& h, const Platform::Kept& kept, const char* first = "") {
     h.p.kept = kept;
     h.p.keys(first);
-    h.p.keys("0 a" "a " "b ");
+    h.p.keys(
+        "0 a"
+        "a "
+        "b ");
     h.run({gameMain});
     return h.p.screen;
 }
@@ -42,7 +45,8 @@ TEST(Collection, TextRoundTripsEverythingItHolds) {
     EXPECT_EQ(Collection{}.text(), kEmpty);
     for (const Collection& c : {full, some, Collection{}}) EXPECT_EQ(Collection::parse(c.text()), c);
     // A copy that went through a text-mode tool still reads.
-    EXPECT_EQ(Collection::parse("rulehorror collection 1\r\nendings 19 20 23\r\nachievements 7\r\nchapter 1\r\n"), some);
+    EXPECT_EQ(Collection::parse("rulehorror collection 1\r\nendings 19 20 23\r\nachievements 7\r\nchapter 1\r\n"),
+              some);
 }
 
 TEST(Collection, ADamagedTextIsNotOne) {
@@ -52,25 +56,24 @@ TEST(Collection, ADamagedTextIsNotOne) {
     nul += '\0';
     nul += " 2\nachievements\nchapter 1\n";
     const std::vector<std::string> bads = {
-             "",
-             good.substr(0, good.size() - 1),  // cut short
-             good.substr(0, good.find("chapter")),
-             "rulehorror collection 2\nendings 1 5\nachievements 2\nchapter 1\n",  // a later version
-             "rulehorror collection 1\nendings 1 24\nachievements 2\nchapter 1\n",
-             "rulehorror collection 1\nendings 0\nachievements\nchapter 1\n",
-             "rulehorror collection 1\nendings 1\nachievements 9\nchapter 1\n",
-             "rulehorror collection 1\nendings -1\nachievements\nchapter 1\n",
-             "rulehorror collection 1\nendings 1x\nachievements\nchapter 1\n",
-             "rulehorror collection 1\nendings\nachievements\nchapter 3\n",
-             "rulehorror collection 1\nendings\nachievements\nchapter 1 2\n",
-             "rulehorror collection 1\nendings\nendings\nchapter 1\n",
-             "rulehorror collection 1\nendings\nachievements\nchapter 1\nchapter 1\n",
-             "rulehorror collection 1\nendings\nachievements\nlevel 1\n",
-             "rulehorror collection 1\nendings\nachievements\n\n",
-             nul,
+        "",
+        good.substr(0, good.size() - 1),  // cut short
+        good.substr(0, good.find("chapter")),
+        "rulehorror collection 2\nendings 1 5\nachievements 2\nchapter 1\n",  // a later version
+        "rulehorror collection 1\nendings 1 24\nachievements 2\nchapter 1\n",
+        "rulehorror collection 1\nendings 0\nachievements\nchapter 1\n",
+        "rulehorror collection 1\nendings 1\nachievements 9\nchapter 1\n",
+        "rulehorror collection 1\nendings -1\nachievements\nchapter 1\n",
+        "rulehorror collection 1\nendings 1x\nachievements\nchapter 1\n",
+        "rulehorror collection 1\nendings\nachievements\nchapter 3\n",
+        "rulehorror collection 1\nendings\nachievements\nchapter 1 2\n",
+        "rulehorror collection 1\nendings\nendings\nchapter 1\n",
+        "rulehorror collection 1\nendings\nachievements\nchapter 1\nchapter 1\n",
+        "rulehorror collection 1\nendings\nachievements\nlevel 1\n",
+        "rulehorror collection 1\nendings\nachievements\n\n",
+        nul,
     };
-    for (const std::string& bad : bads)
-        EXPECT_FALSE(Collection::parse(bad)) << bad;
+    for (const std::string& bad : bads) EXPECT_FALSE(Collection::parse(bad)) << bad;
 }
 
 // Kept before the wait: a player who closes the game at the ending screen
@@ -142,7 +145,13 @@ TEST(Collection, ALoadedCodeChangesTheRunButTheKeptCollectionOnlyGrows) {
                                "END 9:生还之人——结局已达成。"}}) {
         Harness load;
         load.p.kept = first.p.kept;
-        load.p.keys("0 a" "c" + c.code + "\n " "a " "b");  // load, the endings list, quit
+        load.p.keys(
+            "0 a"
+            "c" +
+            c.code +
+            "\n "
+            "a "
+            "b");  // load, the endings list, quit
         load.run({gameMain});
         // The run shows what the code carries.
         const std::string listed = load.p.screen.substr(load.p.screen.rfind("END 1:"));
@@ -161,7 +170,9 @@ TEST(Collection, ALoadedCodeChangesTheRunButTheKeptCollectionOnlyGrows) {
     // A refused code writes nothing.
     Harness refused;
     refused.p.kept = first.p.kept;
-    refused.p.keys("0 a" "c7 nonsense\n ");
+    refused.p.keys(
+        "0 a"
+        "c7 nonsense\n ");
     refused.run({gameMain});
     EXPECT_TRUE(refused.p.savedCollections.empty());
 }

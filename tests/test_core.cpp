@@ -53,8 +53,8 @@ TEST(Text, EachCharacterIsMeasuredByItsLeadByte) {
         int cells;
         int gbk;
     };
-    for (const Case& c : {Case{"a", 1, 1, 1}, Case{"é", 2, 1, 2}, Case{"你", 3, 2, 2}, Case{"“", 3, 2, 2},
-                          Case{"😀", 4, 2, 2}}) {
+    for (const Case& c :
+         {Case{"a", 1, 1, 1}, Case{"é", 2, 1, 2}, Case{"你", 3, 2, 2}, Case{"“", 3, 2, 2}, Case{"😀", 4, 2, 2}}) {
         const std::string_view t = c.text;
         const auto lead = static_cast<unsigned char>(t[0]);
         EXPECT_EQ(utf8SeqLen(lead), c.bytes) << t;
@@ -102,7 +102,11 @@ TEST(Console, TipSetsSpeedFromDigitsAndIgnoresOtherKeys) {
         const char* keys;
         int bs;
     };
-    for (Case c : {Case{"x5", 5}, Case{"a\x1b" "0", 200}, Case{"9", 9}, Case{"1", 1}}) {
+    for (Case c : {Case{"x5", 5},
+                   Case{"a\x1b"
+                        "0",
+                        200},
+                   Case{"9", 9}, Case{"1", 1}}) {
         Harness h;
         h.p.keys(c.keys);
         h.p.keys(" ");  // the pause
@@ -128,13 +132,9 @@ TEST(Console, TheSettingLineIsTypedAtTheNewSpeed) {
 
 namespace {
 Scene ping(Game& g);
-Scene pong(Game&) {
-    return {ping};
-}
+Scene pong(Game&) { return {ping}; }
 std::uint64_t pings = 0;
-Scene ping(Game&) {
-    return ++pings < 500000 ? Scene{pong} : Scene{};
-}
+Scene ping(Game&) { return ++pings < 500000 ? Scene{pong} : Scene{}; }
 }  // namespace
 
 TEST(SceneLoop, AMillionSceneChangesRunInConstantStack) {

@@ -46,8 +46,7 @@ TEST(Doors, ThePasswordDoorCostsTwoEnergyOnEveryEntry) {
         const char* keys;
         SceneFn next;
     };
-    const Case table[] = {{"xb", &Level5}, {"A", &end1_2}, {"c", &end10}, {"D", &chos12},
-                          {"E", &end10},   {"F", &end10}};
+    const Case table[] = {{"xb", &Level5}, {"A", &end1_2}, {"c", &end10}, {"D", &chos12}, {"E", &end10}, {"F", &end10}};
     for (const Case& c : table) {
         SCOPED_TRACE(c.keys);
         Play h;
@@ -144,8 +143,7 @@ TEST(Doors, TheSilentPassageShowsEachStepAloneThenTheDoor) {
         const char* keys;
         SceneFn next;
     };
-    const Case table[] = {{0, "    C", &chos14}, {2, "    c", &chos14}, {1, "    A", &end1_2},
-                          {2, "    xb", &Level6}};
+    const Case table[] = {{0, "    C", &chos14}, {2, "    c", &chos14}, {1, "    A", &end1_2}, {2, "    xb", &Level6}};
     for (const Case& c : table) {
         SCOPED_TRACE(testing::Message() << "favour " << c.favour << " keys " << c.keys);
         Play h;
@@ -165,8 +163,8 @@ TEST(Doors, TheFakeMallTakesEveryAnswerAndTheTrueOneEvenUnseen) {
         const char* keys;
         SceneFn next;
     };
-    const Case table[] = {{0, "a", &end12},  {0, "B", &end12},  {0, "D", &chos15},
-                          {0, "e", &end13},  {-1, "E", &end13}, {3, "FGE", &end13}};
+    const Case table[] = {{0, "a", &end12}, {0, "B", &end12},  {0, "D", &chos15},
+                          {0, "e", &end13}, {-1, "E", &end13}, {3, "FGE", &end13}};
     for (const Case& c : table) {
         SCOPED_TRACE(testing::Message() << "floor memory " << c.floorMemory << " keys " << c.keys);
         Play h;
@@ -204,8 +202,8 @@ TEST(Doors, TheWaitingDoorWantsFortyFiveMinutes) {
         SceneFn next;
         int danger;
     };
-    const Case table[] = {{"xA", &end1_2, 1},   {"b", &Level6, 5}, {"C", &end10, 1},
-                          {"D", &end10, 1},     {"e", &end10, 1},  {"F", &Get_Thing3, 1}};
+    const Case table[] = {{"xA", &end1_2, 1}, {"b", &Level6, 5}, {"C", &end10, 1},
+                          {"D", &end10, 1},   {"e", &end10, 1},  {"F", &Get_Thing3, 1}};
     for (const Case& c : table) {
         SCOPED_TRACE(c.keys);
         Play h;

@@ -76,11 +76,10 @@ struct Attack {
     char block;
 };
 const Attack kSchedule[21] = {
-    {0, 0, 0},        {'W', 2000, 'S'},  {'A', 3500, 'D'},  {'D', 5000, 'A'},  {'D', 7000, 'A'},
-    {'S', 8000, 'W'}, {'W', 9500, 'S'},  {'W', 11000, 'S'}, {'W', 14000, 'S'}, {'S', 16000, 'W'},
-    {'D', 18000, 'A'}, {'S', 20000, 'W'}, {'A', 23000, 'D'}, {'W', 26000, 'S'}, {'S', 30000, 'W'},
-    {'A', 32000, 'D'}, {'A', 34000, 'D'}, {'D', 40000, 'A'}, {'W', 45000, 'S'}, {'A', 48000, 'D'},
-    {'A', 55000, 'D'},
+    {0, 0, 0},         {'W', 2000, 'S'},  {'A', 3500, 'D'},  {'D', 5000, 'A'},  {'D', 7000, 'A'},  {'S', 8000, 'W'},
+    {'W', 9500, 'S'},  {'W', 11000, 'S'}, {'W', 14000, 'S'}, {'S', 16000, 'W'}, {'D', 18000, 'A'}, {'S', 20000, 'W'},
+    {'A', 23000, 'D'}, {'W', 26000, 'S'}, {'S', 30000, 'W'}, {'A', 32000, 'D'}, {'A', 34000, 'D'}, {'D', 40000, 'A'},
+    {'W', 45000, 'S'}, {'A', 48000, 'D'}, {'A', 55000, 'D'},
 };
 
 const std::string kHit = "你被Angela一刀砍中。\n";
@@ -135,8 +134,7 @@ TEST(Duel, RulesThenTheFirstAttackAtTwoSeconds) {
               "请按任意键继续. . .\n\f\fW");
     EXPECT_EQ(d.log(), (Shown{{2000, "\fW"}}));
     // The typing sound is never paused after the rules: the duel keeps it on.
-    EXPECT_EQ(d.p.mediaLog,
-              (std::vector<std::string>{"resume 打字.mp3", "pause 打字.mp3", "resume 打字.mp3"}));
+    EXPECT_EQ(d.p.mediaLog, (std::vector<std::string>{"resume 打字.mp3", "pause 打字.mp3", "resume 打字.mp3"}));
 }
 
 TEST(Duel, Timings) {
@@ -153,22 +151,27 @@ TEST(Duel, Timings) {
         {"attack 1 late", {{3501, 'S'}}, {{2000, "\fW"}, {3501, kHit}, {3502, "\f你死了。\n"}}},
         {"attack 1 never blocked", {{9000, ' '}}, {{2000, "\fW"}, {3501, kHit}, {9000, "\f你死了。\n"}}},
         // Attack 2 comes at 3.5 s, not before, and takes D until 5.0 s.
-        {"attack 2 blocked at 5.0 s", {{2000, 'S'}, {5000, 'D'}},
+        {"attack 2 blocked at 5.0 s",
+         {{2000, 'S'}, {5000, 'D'}},
          {{2000, "\fW"}, {2000, "\f"}, {3500, "\fA"}, {5000, "\f"}, {5000, "\fD"}}},
         {"attack 2 late", {{2000, 'S'}, {5001, 'D'}}, {{2000, "\fW"}, {2000, "\f"}, {3500, "\fA"}, {5001, kHit}}},
         // Keys pressed while the screen is empty answer the next attack.
-        {"right key queued", {{2000, 'S'}, {3400, 'D'}},
+        {"right key queued",
+         {{2000, 'S'}, {3400, 'D'}},
          {{2000, "\fW"}, {2000, "\f"}, {3500, "\fA"}, {3500, "\f"}, {5000, "\fD"}}},
-        {"wrong key queued", {{2000, 'S'}, {3400, 'A'}, {9000, ' '}},
+        {"wrong key queued",
+         {{2000, 'S'}, {3400, 'A'}, {9000, ' '}},
          {{2000, "\fW"}, {2000, "\f"}, {3500, "\fA" + kHit}}},
         {"key queued before the first attack", {{100, 's'}}, {{2000, "\fW"}, {2000, "\f"}, {3500, "\fA"}}},
         // Each of the three other directions is a hit, on the letter's line.
         {"the attack's own direction", {{2500, 'W'}, {9000, ' '}}, {{2000, "\fW"}, {2500, kHit}}},
         {"a side direction", {{2500, 'd'}, {9000, ' '}}, {{2000, "\fW"}, {2500, kHit}}},
         // Other keys (B outside attack 8, an arrow key, space) are dropped.
-        {"other keys dropped", {{2100, 'B'}, {2200, 'x'}, {2300, KeyCode::Special}, {2400, ' '}, {2500, 's'}},
+        {"other keys dropped",
+         {{2100, 'B'}, {2200, 'x'}, {2300, KeyCode::Special}, {2400, ' '}, {2500, 's'}},
          {{2000, "\fW"}, {2500, "\f"}, {3500, "\fA"}}},
-        {"lower case blocks", {{2000, 's'}, {3600, 'd'}, {5100, 'a'}},
+        {"lower case blocks",
+         {{2000, 's'}, {3600, 'd'}, {5100, 'a'}},
          {{2000, "\fW"}, {2000, "\f"}, {3500, "\fA"}, {3600, "\f"}, {5000, "\fD"}, {5100, "\f"}, {7000, "\fD"}}},
     };
     for (const Case& c : cases) {
@@ -187,8 +190,9 @@ TEST(Duel, AHitEndsInEnding14AfterThePause) {
     d.at(9000, ' ');
     d.p.keys("B");
     EXPECT_EQ(d.run(), RunEnd::Exited);
-    EXPECT_TRUE(d.p.screen.ends_with("\fW你被Angela一刀砍中。\n请按任意键继续. . .\n"
-                                     "\f你死了。\nEND 14:棋差一着\nA.重新开始。\nB.退出游戏。\n"));
+    EXPECT_TRUE(
+        d.p.screen.ends_with("\fW你被Angela一刀砍中。\n请按任意键继续. . .\n"
+                             "\f你死了。\nEND 14:棋差一着\nA.重新开始。\nB.退出游戏。\n"));
     EXPECT_EQ(d.game->st.allend[14], 1);
     EXPECT_EQ(d.game->st.allend[15], 0);
 }
@@ -245,9 +249,10 @@ TEST(Duel, BAtTheEighthAttackIsTheEasterEgg) {
     d.blockThrough(7);
     d.at(14300, 'b');
     EXPECT_EQ(d.run(), RunEnd::InputEnded);
-    EXPECT_TRUE(d.p.screen.ends_with("\fW我是个SB!\n你大声喊道。\nAngela愣了一下。\n趁着这个瞬间，你给了她一枪。\n"
-                                     "谁也想不到Angela会以这样的方式死亡。\nEND -1:我是个SB!\n"
-                                     "A.重新开始。\nB.退出游戏。\nC.下一章。\n"));
+    EXPECT_TRUE(
+        d.p.screen.ends_with("\fW我是个SB!\n你大声喊道。\nAngela愣了一下。\n趁着这个瞬间，你给了她一枪。\n"
+                             "谁也想不到Angela会以这样的方式死亡。\nEND -1:我是个SB!\n"
+                             "A.重新开始。\nB.退出游戏。\nC.下一章。\n"));
     EXPECT_EQ(d.game->st.allend[19], 1);
 }
 
@@ -259,8 +264,9 @@ TEST(Duel, WaitingSleepsAndReadsNoKeyBeforeTheAttack) {
     // 0.5 s is read only once the letter is up.
     const auto& t = d.p.trace;
     const auto from = std::find(t.begin(), t.end(), "pause") + 1;
-    const std::vector<std::string> want{"key 32", "text \n", "clear", "media resume 打字.mp3", "sleep 2000", "clear", "text W", "key 83",
-                                       "clear",  "sleep 1500"};
+    const std::vector<std::string> want{"key 32",     "text \n",   "clear",  "media resume 打字.mp3",
+                                        "sleep 2000", "clear",     "text W", "key 83",
+                                        "clear",      "sleep 1500"};
     ASSERT_GE(t.end() - from, static_cast<std::ptrdiff_t>(want.size()));
     EXPECT_EQ(std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(want.size())), want);
 }

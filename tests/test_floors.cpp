@@ -67,57 +67,129 @@ TEST(FloorTurn, SurvivalBoundaries) {
         {"satiety below 0 starves", 1, {.bsd = 0}, &end6, "", {.bsd = -1, .jl = 19, .tim = 830}},
         {"energy 11 is quiet", 1, {.jl = 12}, nullptr, "", {.bsd = 19, .jl = 11, .tim = 830}},
         {"energy 10 is tired", 1, {.jl = 11}, nullptr, "你累了。\n", {.bsd = 19, .jl = 10, .tim = 830}},
-        {"energy 9 is tired and edgy", 1, {.jl = 10}, nullptr, "你累了。\n",
+        {"energy 9 is tired and edgy",
+         1,
+         {.jl = 10},
+         nullptr,
+         "你累了。\n",
          {.bsd = 19, .jl = 9, .tim = 830, .danger = 1}},
         {"energy 8 is tired", 1, {.jl = 9}, nullptr, "你累了。\n", {.bsd = 19, .jl = 8, .tim = 830}},
         {"energy 7 is tired", 1, {.jl = 8}, nullptr, "你累了。\n", {.bsd = 19, .jl = 7, .tim = 830}},
-        {"energy 6 is tired and edgy", 1, {.jl = 7}, nullptr, "你累了。\n",
+        {"energy 6 is tired and edgy",
+         1,
+         {.jl = 7},
+         nullptr,
+         "你累了。\n",
          {.bsd = 19, .jl = 6, .tim = 830, .danger = 1}},
         {"energy 5 is exhausted", 1, {.jl = 6}, nullptr, "你快要累死了。\n", {.bsd = 19, .jl = 5, .tim = 830}},
         {"energy 0 is exhausted", 1, {.jl = 1}, nullptr, "你快要累死了。\n", {.bsd = 19, .jl = 0, .tim = 830}},
         {"energy below 0 kills", 1, {.jl = 0}, &end7, "", {.bsd = 19, .jl = -1, .tim = 830}},
         {"both below 0: exhaustion first", 3, {.bsd = 0, .jl = 0}, &end7, "", {.bsd = -1, .jl = -1, .tim = 830}},
-        {"hunger before fatigue", 1, {.bsd = 6, .jl = 10}, nullptr, "你快要饿死了。\n你累了。\n",
+        {"hunger before fatigue",
+         1,
+         {.bsd = 6, .jl = 10},
+         nullptr,
+         "你快要饿死了。\n你累了。\n",
          {.bsd = 5, .jl = 9, .tim = 830, .danger = 1}},
-        {"T4 costs time only", 4, {.bsd = 0, .jl = 0}, nullptr, "你快要饿死了。\n你快要累死了。\n",
+        {"T4 costs time only",
+         4,
+         {.bsd = 0, .jl = 0},
+         nullptr,
+         "你快要饿死了。\n你快要累死了。\n",
          {.bsd = 0, .jl = 0, .tim = 830}},
-        {"T2 took its toll on entry", 2, {.bsd = 0, .jl = 0}, nullptr, "你快要饿死了。\n你快要累死了。\n",
+        {"T2 took its toll on entry",
+         2,
+         {.bsd = 0, .jl = 0},
+         nullptr,
+         "你快要饿死了。\n你快要累死了。\n",
          {.bsd = 0, .jl = 0, .tim = 830}},
         {"an hour carries", 1, {.tim = 830}, nullptr, "", {.bsd = 19, .jl = 19, .tim = 900}},
         {"23:30 to midnight", 5, {.tim = 2330, .day = 2}, nullptr, "", {.bsd = 19, .jl = 19, .tim = 0, .day = 3}},
-        {"T2 at 23:30 crosses midnight", 2, {.tim = 2330}, nullptr, "",
+        {"T2 at 23:30 crosses midnight",
+         2,
+         {.tim = 2330},
+         nullptr,
+         "",
          {.bsd = 20, .jl = 24, .tim = 0, .day = 1, .danger = -1}},
-        {"irritation while danger is above 2", 1, {.danger = 3}, nullptr, "一些烦躁的情绪出现在你心里。\n",
+        {"irritation while danger is above 2",
+         1,
+         {.danger = 3},
+         nullptr,
+         "一些烦躁的情绪出现在你心里。\n",
          {.bsd = 19, .jl = 19, .tim = 830, .danger = 3}},
-        {"T2 calms danger 3 to 2", 2, {.tim = 830, .danger = 3}, nullptr, "你不在烦躁了。\n",
+        {"T2 calms danger 3 to 2",
+         2,
+         {.tim = 830, .danger = 3},
+         nullptr,
+         "你不在烦躁了。\n",
          {.bsd = 20, .jl = 24, .tim = 900, .danger = 2}},
-        {"T2 without an hour does not calm", 2, {.danger = 3}, nullptr, "一些烦躁的情绪出现在你心里。\n",
+        {"T2 without an hour does not calm",
+         2,
+         {.danger = 3},
+         nullptr,
+         "一些烦躁的情绪出现在你心里。\n",
          {.bsd = 20, .jl = 20, .tim = 830, .danger = 3}},
-        {"T2 at danger 7 makes the rabbit vanish", 2, {.tim = 830, .danger = 7, .amlhas = 3}, nullptr,
+        {"T2 at danger 7 makes the rabbit vanish",
+         2,
+         {.tim = 830, .danger = 7, .amlhas = 3},
+         nullptr,
          "兔子消失了，就像他从没来过。\n一些烦躁的情绪出现在你心里。\n",
          {.bsd = 20, .jl = 24, .tim = 900, .danger = 6, .amlhas = 0}},
-        {"T2 at danger 7 says so without a rabbit", 2, {.tim = 830, .danger = 7}, nullptr,
+        {"T2 at danger 7 says so without a rabbit",
+         2,
+         {.tim = 830, .danger = 7},
+         nullptr,
          "兔子消失了，就像他从没来过。\n一些烦躁的情绪出现在你心里。\n",
          {.bsd = 20, .jl = 24, .tim = 900, .danger = 6}},
         {"T2 takes danger below 0", 2, {.tim = 830}, nullptr, "", {.bsd = 20, .jl = 24, .tim = 900, .danger = -1}},
-        {"T2 does not count the rabbit", 2, {.tim = 830, .amlhas = 2}, nullptr, "",
+        {"T2 does not count the rabbit",
+         2,
+         {.tim = 830, .amlhas = 2},
+         nullptr,
+         "",
          {.bsd = 20, .jl = 24, .tim = 900, .danger = -1, .amlhas = 2}},
-        {"the rabbit counts hours on T4", 4, {.tim = 830, .amlhas = 1}, nullptr, "",
+        {"the rabbit counts hours on T4",
+         4,
+         {.tim = 830, .amlhas = 1},
+         nullptr,
+         "",
          {.bsd = 20, .jl = 20, .tim = 900, .amlhas = 2}},
         {"no rabbit, no count", 3, {.tim = 830}, nullptr, "", {.bsd = 19, .jl = 19, .tim = 900}},
         {"half hours do not count", 1, {.amlhas = 4}, nullptr, "", {.bsd = 19, .jl = 19, .tim = 830, .amlhas = 4}},
-        {"the fourth hour with the rabbit", 3, {.tim = 830, .amlhas = 4}, &end5, "",
+        {"the fourth hour with the rabbit",
+         3,
+         {.tim = 830, .amlhas = 4},
+         &end5,
+         "",
          {.bsd = 19, .jl = 19, .tim = 900, .amlhas = 5}},
-        {"danger 7 sees the rabbit (3 of 65)", 1, {.danger = 7}, nullptr,
-         "一些烦躁的情绪出现在你心里。\n你看见了兔子。\n", {.bsd = 19, .jl = 19, .tim = 830, .danger = 7, .amlhas = 1},
-         9},
-        {"danger 7 misses it (6 of 65)", 1, {.danger = 7}, nullptr, "一些烦躁的情绪出现在你心里。\n",
-         {.bsd = 19, .jl = 19, .tim = 830, .danger = 7}, 10},
-        {"danger 19 sees it every time, so it never ends", 1, {.tim = 830, .danger = 19, .amlhas = 4}, nullptr,
+        {"danger 7 sees the rabbit (3 of 65)",
+         1,
+         {.danger = 7},
+         nullptr,
          "一些烦躁的情绪出现在你心里。\n你看见了兔子。\n",
-         {.bsd = 19, .jl = 19, .tim = 900, .danger = 19, .amlhas = 1}, 10},
-        {"danger far above 19", 1, {.danger = 40}, nullptr, "一些烦躁的情绪出现在你心里。\n你看见了兔子。\n",
-         {.bsd = 19, .jl = 19, .tim = 830, .danger = 40, .amlhas = 1}, 10},
+         {.bsd = 19, .jl = 19, .tim = 830, .danger = 7, .amlhas = 1},
+         9},
+        {"danger 7 misses it (6 of 65)",
+         1,
+         {.danger = 7},
+         nullptr,
+         "一些烦躁的情绪出现在你心里。\n",
+         {.bsd = 19, .jl = 19, .tim = 830, .danger = 7},
+         10},
+        {"danger 19 sees it every time, so it never ends",
+         1,
+         {.tim = 830, .danger = 19, .amlhas = 4},
+         nullptr,
+         "一些烦躁的情绪出现在你心里。\n你看见了兔子。\n",
+         {.bsd = 19, .jl = 19, .tim = 900, .danger = 19, .amlhas = 1},
+         10},
+        {"danger far above 19",
+         1,
+         {.danger = 40},
+         nullptr,
+         "一些烦躁的情绪出现在你心里。\n你看见了兔子。\n",
+         {.bsd = 19, .jl = 19, .tim = 830, .danger = 40, .amlhas = 1},
+         10},
     };
     for (const Case& c : cases) {
         Mall h(c.seed);
@@ -166,10 +238,16 @@ TEST(TimeCheck, StepsTheClockBackAndReadsItOut) {
         {"back to the hour, no leading zeros", 3, {.tim = 830}, "当前时间：8时0分。", {.tim = 800}},
         {"afternoon", 5, {.tim = 1330}, "当前时间：13时0分。", {.tim = 1300}},
         {"back across midnight", 1, {.tim = 0, .day = 1}, "当前时间：23时30分。", {.tim = 2330, .day = 0}},
-        {"T2 takes back the hour's calm and half its rest", 2, {.tim = 900}, "当前时间：8时30分。",
+        {"T2 takes back the hour's calm and half its rest",
+         2,
+         {.tim = 900},
+         "当前时间：8时30分。",
          {.jl = 18, .tim = 830, .danger = 1}},
         {"T2 within the hour", 2, {.tim = 830}, "当前时间：8时0分。", {.tim = 800}},
-        {"T2 back across midnight", 2, {.tim = 0, .day = 3}, "当前时间：23时30分。",
+        {"T2 back across midnight",
+         2,
+         {.tim = 0, .day = 3},
+         "当前时间：23时30分。",
          {.jl = 18, .tim = 2330, .day = 2, .danger = 1}},
     };
     for (const Case& c : cases) {
@@ -211,8 +289,8 @@ TEST(TimeCheck, OnT1AtMidnightShows2330AndContinuesOnT2) {
     h.st.tim = 2330;
     h.p.keys("e ");
     EXPECT_EQ(h.run({Level1}), RunEnd::InputEnded);
-    EXPECT_TRUE(inOrder(h.p.screen, {"F.寻求帮助。\n", "当前时间：23时30分。请按任意键继续. . .\n\f",
-                                     "\f你决定：\nA.搜寻附近。\n"}));
+    EXPECT_TRUE(inOrder(
+        h.p.screen, {"F.寻求帮助。\n", "当前时间：23时30分。请按任意键继续. . .\n\f", "\f你决定：\nA.搜寻附近。\n"}));
     // T1's turn crossed midnight, the check stepped back, T2's turn crossed it again.
     EXPECT_EQ(h.st.level, 2);
     EXPECT_EQ(h.st.day, 1);
@@ -297,18 +375,15 @@ TEST(Floors, EachKeyLeadsWhereTheMallGoes) {
         SceneFn next;
     };
     const Case cases[] = {
-        {Level1, "a ", Level1}, {Level1, "b ", Level1}, {Level1, "c", Level2},  {Level1, "d", Level0},
-        {Level1, "e ", Level2}, {Level1, "g1c", Level2},
-        {Level2, "a ", Level2}, {Level2, "b ", Level2}, {Level2, "c", Level3},  {Level2, "d", Level1},
-        {Level2, "e ", Level2}, {Level2, "gc", Level3},
-        {Level3, "a", chos4},   {Level3, "b ", Level3}, {Level3, "c", Level4},  {Level3, "d", Level2},
-        {Level3, "e ", Level3}, {Level3, "gc", Level4},
-        {Level4, "a", chos9},   {Level4, "b ", Level4}, {Level4, "c", Level5},  {Level4, "d", Level3},
-        {Level4, "e ", Level4},
-        {Level5, "a", chos11},  {Level5, "b ", Level5}, {Level5, "c", Level6},  {Level5, "d", Level4},
-        {Level5, "e ", Level5}, {Level5, "fgc", Level6},
-        {Level6, "a", chos13},  {Level6, "b ", Level6}, {Level6, "c", Level5},  {Level6, "d ", Level6},
-        {Level6, "efgc", Level5},
+        {Level1, "a ", Level1},  {Level1, "b ", Level1},   {Level1, "c", Level2},  {Level1, "d", Level0},
+        {Level1, "e ", Level2},  {Level1, "g1c", Level2},  {Level2, "a ", Level2}, {Level2, "b ", Level2},
+        {Level2, "c", Level3},   {Level2, "d", Level1},    {Level2, "e ", Level2}, {Level2, "gc", Level3},
+        {Level3, "a", chos4},    {Level3, "b ", Level3},   {Level3, "c", Level4},  {Level3, "d", Level2},
+        {Level3, "e ", Level3},  {Level3, "gc", Level4},   {Level4, "a", chos9},   {Level4, "b ", Level4},
+        {Level4, "c", Level5},   {Level4, "d", Level3},    {Level4, "e ", Level4}, {Level5, "a", chos11},
+        {Level5, "b ", Level5},  {Level5, "c", Level6},    {Level5, "d", Level4},  {Level5, "e ", Level5},
+        {Level5, "fgc", Level6}, {Level6, "a", chos13},    {Level6, "b ", Level6}, {Level6, "c", Level5},
+        {Level6, "d ", Level6},  {Level6, "efgc", Level5},
     };
     for (const Case& c : cases) {
         Mall h;
@@ -365,9 +440,9 @@ TEST(Floors, T3AndT5Screens) {
         h5.st.thing[Ch1::BFavour] = favour;
         h5.run({Level5});
         const std::string bLine = favour == 2 ? "别信它，就是Angela怕了。\n" : "";
-        EXPECT_EQ(h5.p.screen, "\f你来到了某个楼层。\n广播里响起了警报：“脑叶公司将永久关闭！”\n请立刻离开，立刻离开！\n" +
-                                   bLine +
-                                   "你决定：\nA.搜寻附近。\nB.看看这是几楼。\nC.前往楼下。\nD.前往楼上。\nE.看看时间。\n");
+        EXPECT_EQ(h5.p.screen,
+                  "\f你来到了某个楼层。\n广播里响起了警报：“脑叶公司将永久关闭！”\n请立刻离开，立刻离开！\n" + bLine +
+                      "你决定：\nA.搜寻附近。\nB.看看这是几楼。\nC.前往楼下。\nD.前往楼上。\nE.看看时间。\n");
         EXPECT_EQ(h5.st.level, 5);
     }
 }
@@ -397,7 +472,8 @@ TEST(Floors, T4LaterVisitsClearTheGreetingAndCostTimeOnly) {
 TEST(Floors, T6HasNoTurn) {
     Mall h;
     h.run({Level6});
-    EXPECT_EQ(h.p.screen, "\f你来到了一个未知楼层。\n你决定：\nA.搜寻附近。\nB.看看这是几楼。\nC.前往楼上。\nD.看看时间。\n");
+    EXPECT_EQ(h.p.screen,
+              "\f你来到了一个未知楼层。\n你决定：\nA.搜寻附近。\nB.看看这是几楼。\nC.前往楼上。\nD.看看时间。\n");
     EXPECT_EQ(h.p.mediaLog, (std::vector<std::string>{"resume 打字.mp3", "pause 打字.mp3"}));
     expectClock(h.st, {}, "T6");
     EXPECT_EQ(h.st.level, 6);
@@ -425,8 +501,7 @@ TEST(Floors, T2MealIsHiddenWithoutFood) {
     fed.p.keys("g");
     EXPECT_EQ(fed.run({Level2}), RunEnd::InputEnded);
     // Entry 19, the meal 24, the re-entry 23; the second visit has no food to offer.
-    EXPECT_EQ(fed.p.screen,
-              std::string("\f") + kStandardOptions + "G.吃点东西\n\f" + kStandardOptions);
+    EXPECT_EQ(fed.p.screen, std::string("\f") + kStandardOptions + "G.吃点东西\n\f" + kStandardOptions);
     EXPECT_EQ(fed.st.sw, 0);
     EXPECT_EQ(fed.st.bsd, 23);
     EXPECT_EQ(fed.st.jl, 22);  // two entries, and the hour at 09:00 rests the legs

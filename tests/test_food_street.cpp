@@ -159,18 +159,20 @@ TEST_F(FoodStreet, TheNoteIsFoundReadAndCarried) {
 
 TEST_F(FoodStreet, TheNoteReadsInFullAndOnlyAPutsItAway) {
     EXPECT_EQ(step(paper1, "bcA"), &chos6);
-    EXPECT_EQ(h.p.screen,
-              "\f某人的“信物”\n"
-              "听好了，不知何处的OIER，我不知你是怎么来到的IOI，但是，我将向你说一些内容，你可能无法理解或者怀疑，但是我希望你相信。\n"
-              "先自我介绍一下，我叫本杰明，他们都叫我“B”，这个地方的“管理者”是一个仿照“C”制作的机器人，名叫“Angela”。\n"
-              "这里的所有人都被Angela控制了，所以以后出现的“我”都是被他控制的。\n"
-              "红色的规则，呃，不如说是血色的规则是我写的，当然，也有可能是Angela用我的血写的，只有我的血有这个能力......\n"
-              "真正的出口在T6，希望你能相信我。\n"
-              "真正的出口在T1，希望你能相信我。\n"
-              "注意你的“危险值”，他不会显示，但当你做出错误的选择时，他会累加，你可以到Leavl2消除。\n"
-              "最后，希望你能找到Angela，这里，是逃不出去的......\n"
-              "这些话可能被篡改，注意分辨。\n"
-              "A.收起来。\n");
+    EXPECT_EQ(
+        h.p.screen,
+        "\f某人的“信物”\n"
+        "听好了，不知何处的OIER，我不知你是怎么来到的IOI，但是，我将向你说一些内容，你可能无法理解或者怀疑，但是我希望"
+        "你相信。\n"
+        "先自我介绍一下，我叫本杰明，他们都叫我“B”，这个地方的“管理者”是一个仿照“C”制作的机器人，名叫“Angela”。\n"
+        "这里的所有人都被Angela控制了，所以以后出现的“我”都是被他控制的。\n"
+        "红色的规则，呃，不如说是血色的规则是我写的，当然，也有可能是Angela用我的血写的，只有我的血有这个能力......\n"
+        "真正的出口在T6，希望你能相信我。\n"
+        "真正的出口在T1，希望你能相信我。\n"
+        "注意你的“危险值”，他不会显示，但当你做出错误的选择时，他会累加，你可以到Leavl2消除。\n"
+        "最后，希望你能找到Angela，这里，是逃不出去的......\n"
+        "这些话可能被篡改，注意分辨。\n"
+        "A.收起来。\n");
     EXPECT_EQ(h.p.mediaLog, (std::vector<std::string>{"resume 打字.mp3", "pause 打字.mp3"}));
 }
 
@@ -206,7 +208,11 @@ constexpr const char* kToTheMall = "0 b        b";
 TEST(FoodStreetWalkthrough, TakingTheCannedFoodIsEndTwo) {
     Harness h;
     h.p.keys(kToTheMall);
-    h.p.keys("c" "a" "a" "b");  // down to T3, into the street, take food, quit
+    h.p.keys(
+        "c"
+        "a"
+        "a"
+        "b");  // down to T3, into the street, take food, quit
     EXPECT_EQ(h.run({gameMain}), RunEnd::Exited);
     EXPECT_FALSE(h.p.inputLeft());
     EXPECT_EQ(h.st.allend[2], 1);
@@ -217,8 +223,16 @@ TEST(FoodStreetWalkthrough, TakingTheCannedFoodIsEndTwo) {
 TEST(FoodStreetWalkthrough, TheFamilyThenTheMouthThenTheFalseExitIsEndThree) {
     Harness h;
     h.p.keys(kToTheMall);
-    h.p.keys("c" "acc" "c" "a");  // T3, deeper, search, follow the family, run from the mouth
-    h.p.keys("ac" "a" "a" "b");   // back in: brighter now, the exit, quit
+    h.p.keys(
+        "c"
+        "acc"
+        "c"
+        "a");  // T3, deeper, search, follow the family, run from the mouth
+    h.p.keys(
+        "ac"
+        "a"
+        "a"
+        "b");  // back in: brighter now, the exit, quit
     EXPECT_EQ(h.run({gameMain}), RunEnd::Exited);
     EXPECT_FALSE(h.p.inputLeft());
     EXPECT_EQ(h.st.allend[3], 1);

@@ -80,7 +80,8 @@ TEST_F(Languages, TheCompactCatalogFindsLinesByTheirHash) {
     EXPECT_EQ(Catalog::hash("a"), 0xe40c292cU);
     EXPECT_EQ(Catalog::hash("foobar"), 0xbf9cf968U);
     std::vector<std::pair<std::uint32_t, std::string>> pairs = {
-        {Catalog::hash("你死了。"), "You died."}, {Catalog::hash("请按任意键继续. . ."), "Press any key to continue. . ."}};
+        {Catalog::hash("你死了。"), "You died."},
+        {Catalog::hash("请按任意键继续. . ."), "Press any key to continue. . ."}};
     std::sort(pairs.begin(), pairs.end());
     Catalog c;
     ASSERT_TRUE(c.load(compactImage(pairs)));
@@ -134,12 +135,12 @@ TEST_F(Languages, NamesLocalesAndTheEnvironmentChooseTheLanguage) {
         const char* name;
         std::optional<L> lang;
     };
-    for (const Name& n : {Name{"zh-CN", L::Simplified}, Name{"zh_CN.UTF-8", L::Simplified}, Name{"zh-Hans", L::Simplified},
-                          Name{"zh-TW", L::Traditional}, Name{"zh_TW.UTF-8", L::Traditional},
-                          Name{"zh-Hant", L::Traditional}, Name{"zh-Hant-HK", L::Traditional}, Name{"zh_HK", L::Traditional},
-                          Name{"EN", L::English}, Name{"en_US", L::English}, Name{"en-GB", L::English},
-                          Name{"fr", std::nullopt}, Name{"", std::nullopt}, Name{"english", std::nullopt},
-                          Name{"en-", std::nullopt}, Name{"zh-XX", std::nullopt}}) {
+    for (const Name& n :
+         {Name{"zh-CN", L::Simplified}, Name{"zh_CN.UTF-8", L::Simplified}, Name{"zh-Hans", L::Simplified},
+          Name{"zh-TW", L::Traditional}, Name{"zh_TW.UTF-8", L::Traditional}, Name{"zh-Hant", L::Traditional},
+          Name{"zh-Hant-HK", L::Traditional}, Name{"zh_HK", L::Traditional}, Name{"EN", L::English},
+          Name{"en_US", L::English}, Name{"en-GB", L::English}, Name{"fr", std::nullopt}, Name{"", std::nullopt},
+          Name{"english", std::nullopt}, Name{"en-", std::nullopt}, Name{"zh-XX", std::nullopt}}) {
         EXPECT_EQ(parseLanguage(n.name), n.lang) << n.name;
     }
     struct Env {
@@ -177,12 +178,12 @@ TEST_F(Languages, WordsWrapAtTheWidthAndNowhereElse) {
         std::size_t width;
         const char* want;
     };
-    for (const Case& c : {Case{"You died.", 20, "You died."}, Case{"one two three four", 9, "one two\nthree\nfour"},
-                          Case{"one two three", 7, "one two\nthree"},
-                          Case{"a unbreakablewordhere b", 6, "a\nunbreakablewordhere\nb"},
-                          Case{"already\nbroken line here", 10, "already\nbroken\nline here"},
-                          Case{"A.看看吧。 B.进入", 10, "A.看看吧。\nB.进入"},  // CJK counts two columns
-                          Case{"", 5, ""}}) {
+    for (const Case& c :
+         {Case{"You died.", 20, "You died."}, Case{"one two three four", 9, "one two\nthree\nfour"},
+          Case{"one two three", 7, "one two\nthree"}, Case{"a unbreakablewordhere b", 6, "a\nunbreakablewordhere\nb"},
+          Case{"already\nbroken line here", 10, "already\nbroken\nline here"},
+          Case{"A.看看吧。 B.进入", 10, "A.看看吧。\nB.进入"},  // CJK counts two columns
+          Case{"", 5, ""}}) {
         EXPECT_EQ(wrapWords(c.text, c.width), c.want) << c.text;
     }
 }
@@ -196,7 +197,8 @@ TEST_F(Languages, EnglishLinesBreakAtATerminalsWidthAndGoWholeThroughAPipe) {
         h.p.width = width;
         h.st.bs = 1;
         h.game->con.CoutStr("设置完成。");
-        EXPECT_EQ(h.p.screen, width ? "The speed is set and\nthe story begins.\n" : "The speed is set and the story begins.\n");
+        EXPECT_EQ(h.p.screen,
+                  width ? "The speed is set and\nthe story begins.\n" : "The speed is set and the story begins.\n");
         // The typewriter's pace is the same either way: 20 ms a byte, then
         // 200 for the line end.
         EXPECT_EQ(h.p.clock, 38 * 20 + 200) << width;
@@ -211,20 +213,22 @@ TEST_F(Languages, EnglishLinesBreakAtATerminalsWidthAndGoWholeThroughAPipe) {
 
 TEST_F(Languages, KeywordsAreTakenInTheirTranslatedAndSimplifiedForms) {
     Catalog en;
-    ASSERT_TRUE(en.load(moImage({{"一定", "surely/certainly"}, {"这也许......也是规则的一部分？", "Maybe... part of the rules?"}})));
+    ASSERT_TRUE(en.load(
+        moImage({{"一定", "surely/certainly"}, {"这也许......也是规则的一部分？", "Maybe... part of the rules?"}})));
     Catalog tw;
-    ASSERT_TRUE(tw.load(moImage({{"杀人", "殺人"}, {"万一......杀的不是人呢？毕竟......人也算动物，是吧？", "萬一……"}})));
+    ASSERT_TRUE(
+        tw.load(moImage({{"杀人", "殺人"}, {"万一......杀的不是人呢？毕竟......人也算动物，是吧？", "萬一……"}})));
     struct Case {
         Language lang;
         const char* word;
         const char* reply;  // "" for none
     };
-    for (const Case& c : {Case{Language::English, "surely", "Maybe... part of the rules?"},
-                          Case{Language::English, "CERTAINLY", "Maybe... part of the rules?"},
-                          Case{Language::English, "一定", "Maybe... part of the rules?"},
-                          Case{Language::English, "surely.", ""}, Case{Language::English, "sure", ""},
-                          Case{Language::Traditional, "殺人", "萬一……"}, Case{Language::Traditional, "杀人", "萬一……"},
-                          Case{Language::Traditional, "殺", ""}}) {
+    for (const Case& c :
+         {Case{Language::English, "surely", "Maybe... part of the rules?"},
+          Case{Language::English, "CERTAINLY", "Maybe... part of the rules?"},
+          Case{Language::English, "一定", "Maybe... part of the rules?"}, Case{Language::English, "surely.", ""},
+          Case{Language::English, "sure", ""}, Case{Language::Traditional, "殺人", "萬一……"},
+          Case{Language::Traditional, "杀人", "萬一……"}, Case{Language::Traditional, "殺", ""}}) {
         useLanguage(c.lang, c.lang == Language::English ? &en : &tw);
         Harness h;
         h.st.bs = 200;

@@ -51,9 +51,10 @@ struct Maze {
 TEST(Maze, RulesThenTheFirstScreenFromTheStart) {
     Maze m;
     EXPECT_EQ(m.play(""), RunEnd::InputEnded);
-    EXPECT_EQ(m.h.p.screen, "规则简述：\n"
-                            "wasd移动，我将会在屏幕上显示那些可以移动，形如：可移动：ws等\n" +
-                                kPause + "\f\f" + mazeScreen("wad", 19));
+    EXPECT_EQ(m.h.p.screen,
+              "规则简述：\n"
+              "wasd移动，我将会在屏幕上显示那些可以移动，形如：可移动：ws等\n" +
+                  kPause + "\f\f" + mazeScreen("wad", 19));
     EXPECT_EQ(m.h.st.cn, 19);
     // The move list and the count are plain output, one write each after the
     // typed heading; the typing sound pauses before the wait for a move.
@@ -66,21 +67,21 @@ TEST(Maze, TheShortestWayOutShowsEveryCellAndLeadsToTheDuel) {
     Maze m;
     EXPECT_EQ(m.play(kShortest), RunEnd::InputEnded);  // waiting at the duel's rules
     const std::vector<std::string> want{
-        mazeScreen("wad", 19),  // (9, 6) start
-        mazeScreen("ws", 18),   // (8, 6)
-        mazeScreen("asd", 17),  // (7, 6)
-        mazeScreen("ad", 16),   // (7, 5)
-        mazeScreen("wd", 15),   // (7, 4)
-        mazeScreen("ws", 14),   // (6, 4)
-        mazeScreen("was", 13),  // (5, 4)
-        mazeScreen("sd", 12),   // (4, 4)
-        mazeScreen("ad", 11),   // (4, 5)
-        mazeScreen("wa", 10),   // (4, 6)
-        mazeScreen("wsd", 9),   // (3, 6)
-        mazeScreen("as", 8),    // (2, 6)
+        mazeScreen("wad", 19),      // (9, 6) start
+        mazeScreen("ws", 18),       // (8, 6)
+        mazeScreen("asd", 17),      // (7, 6)
+        mazeScreen("ad", 16),       // (7, 5)
+        mazeScreen("wd", 15),       // (7, 4)
+        mazeScreen("ws", 14),       // (6, 4)
+        mazeScreen("was", 13),      // (5, 4)
+        mazeScreen("sd", 12),       // (4, 4)
+        mazeScreen("ad", 11),       // (4, 5)
+        mazeScreen("wa", 10),       // (4, 6)
+        mazeScreen("wsd", 9),       // (3, 6)
+        mazeScreen("as", 8),        // (2, 6)
         mazeScreen("ad", 7, true),  // B's cell (2, 5)
-        mazeScreen("ws", 6),    // the wall cell (1, 5)
-        mazeScreen("", 5),      // the exit (0, 5)
+        mazeScreen("ws", 6),        // the wall cell (1, 5)
+        mazeScreen("", 5),          // the exit (0, 5)
     };
     EXPECT_EQ(mazeScreens(m.h.p.screen), want);
     EXPECT_EQ(m.h.st.cn, 5);
@@ -167,8 +168,9 @@ TEST(Level0, WithoutAllThreeToysTheFloorErasesThePlayer) {
         h.st.thing[Ch1::ShieldCarried] = c.shield;
         h.p.keys(" B");
         EXPECT_EQ(h.run({Level0}), RunEnd::Exited);
-        EXPECT_EQ(h.p.screen, "\f" + kPause + "\f\f你刚踏入这一层，一股侵蚀力量将你当场抹除。\nEND 8:不要作死\n"
-                                               "A.重新开始。\nB.退出游戏。\n");
+        EXPECT_EQ(h.p.screen, "\f" + kPause +
+                                  "\f\f你刚踏入这一层，一股侵蚀力量将你当场抹除。\nEND 8:不要作死\n"
+                                  "A.重新开始。\nB.退出游戏。\n");
         EXPECT_EQ(h.st.allend[8], 1);
     }
 }
@@ -197,8 +199,8 @@ TEST(Level0, WithTheToysAngelaShutsThePlayerIn) {
     EXPECT_EQ(h.st.thing[Ch1::SwordCarried], -1);
     EXPECT_EQ(h.st.thing[Ch1::GunCarried], -1);
     EXPECT_EQ(h.st.thing[Ch1::ShieldCarried], -1);
-    EXPECT_EQ(h.p.mediaLog, (std::vector<std::string>{"resume 打字.mp3", "pause 打字.mp3", "resume 打字.mp3",
-                                                      "pause 打字.mp3"}));
+    EXPECT_EQ(h.p.mediaLog,
+              (std::vector<std::string>{"resume 打字.mp3", "pause 打字.mp3", "resume 打字.mp3", "pause 打字.mp3"}));
 }
 
 TEST(Level0, LeadsIntoTheMaze) {

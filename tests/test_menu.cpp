@@ -135,7 +135,8 @@ TEST(Menu, JumpUnlocksChaptersByTheHighestReached) {
         h.p.keys(c.keys);
         EXPECT_EQ(man(*h.game).fn, c.want) << c.keys;
         EXPECT_FALSE(h.p.inputLeft());
-        EXPECT_NE(h.p.screen.find("跳章节\n如果觉得好玩就关注ketterby吧！进度会在example.com的动态里实时更新。\n请输入数字以跳至对应章节：\n"),
+        EXPECT_NE(h.p.screen.find("跳章节\n如果觉得好玩就关注ketterby吧！进度会在example."
+                                  "com的动态里实时更新。\n请输入数字以跳至对应章节：\n"),
                   std::string::npos);
     }
 }
@@ -204,12 +205,12 @@ TEST(Menu, LoadTakesTheWholeLineOfACodeAndRefusesWhatTheWriterNeverPrints) {
         {"4x2\n" + good + "\n", false},         // and on its own line
         {"abc\n\n  def ghi\n", false},
         {"42 short\n", false},
-        {"42 short fg\n", false},                 // 'f' would save and quit the game
-        {"42 :1Uh6<'sOq;M6Ue@4X!X\n", false},    // a mistyped character
-        {"124 " + good + "\n", false},            // a mistyped seed
+        {"42 short fg\n", false},              // 'f' would save and quit the game
+        {"42 :1Uh6<'sOq;M6Ue@4X!X\n", false},  // a mistyped character
+        {"124 " + good + "\n", false},         // a mistyped seed
         {"1234 " + good + "\n", false},
         {"42 " + good + "x\n", false},
-        {"42 " + good + "\r\n", true},            // a line typed with CR LF
+        {"42 " + good + "\r\n", true},  // a line typed with CR LF
     };
     for (const Case& c : cases) {
         Harness h;
@@ -221,7 +222,8 @@ TEST(Menu, LoadTakesTheWholeLineOfACodeAndRefusesWhatTheWriterNeverPrints) {
         h.p.keys("Zab");
         EXPECT_EQ(man(*h.game).fn, man);
         EXPECT_EQ(h.p.inputLeftText(), "ab") << c.typed;
-        const bool refused = h.p.screen.find("这不是有效的存档，什么都没有改变。\n请按任意键继续. . .") != std::string::npos;
+        const bool refused =
+            h.p.screen.find("这不是有效的存档，什么都没有改变。\n请按任意键继续. . .") != std::string::npos;
         EXPECT_EQ(refused, !c.loads) << c.typed;
         EXPECT_EQ(h.st.allend[3], c.loads ? 0 : 1) << c.typed;
         EXPECT_EQ(h.st.maxchapter, c.loads ? 0 : 1) << c.typed;

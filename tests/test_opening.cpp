@@ -53,7 +53,7 @@ TEST(Opening, ChapterStartResetsTheMallAndKeepsWhatOutlivesIt) {
     h.st.thing[Ch1::MathMasterOpen] = 0;
     h.st.thing[Ch1::DoorsKicked] = 2;
     h.p.screen = "请输入章节：";  // as if the menu's jump prompt were on screen
-    h.p.keys(" ");                  // the pause after the title
+    h.p.keys(" ");                // the pause after the title
     EXPECT_EQ(h.run({chapter1}), RunEnd::InputEnded);
 
     EXPECT_EQ(h.p.screen,
@@ -99,8 +99,7 @@ TEST(Opening, TheRulesNoteScreenWithItsThreeRedLines) {
     EXPECT_EQ(h.run({chos1}), RunEnd::InputEnded);
     EXPECT_EQ(h.p.lastScreen(), kNote);
     EXPECT_EQ(h.p.screen, "A.看看吧。\nB.进入商场。\n\f" + kNote);
-    EXPECT_EQ(h.p.mediaLog,
-              (std::vector<std::string>{"pause 打字.mp3", "resume 打字.mp3", "pause 打字.mp3"}));
+    EXPECT_EQ(h.p.mediaLog, (std::vector<std::string>{"pause 打字.mp3", "resume 打字.mp3", "pause 打字.mp3"}));
     // Reading costs a little.
     EXPECT_EQ(h.st.bsd, 19);
     EXPECT_EQ(h.st.jl, 19);

@@ -169,10 +169,14 @@ TEST(SaveCode, InputTheWriterNeverPrintsChangesNothing) {
     };
     const std::string good = ":1Uh6<'sOq;M6Ue@4XqW";
     const Case cases[] = {
-        {"abc", good.c_str(), LoadResult::BadSeed},     {"1000", good.c_str(), LoadResult::BadSeed},
-        {"-1", good.c_str(), LoadResult::BadSeed},      {"", good.c_str(), LoadResult::BadSeed},
-        {"4x2", good.c_str(), LoadResult::BadSeed},     {"42", ":1Uh6<'sOq;M6Ue@4Xq", LoadResult::BadWord},
-        {"42", ":1Uh6<'sOq;M6Ue@4XqWx", LoadResult::BadWord}, {"42", "", LoadResult::BadWord},
+        {"abc", good.c_str(), LoadResult::BadSeed},
+        {"1000", good.c_str(), LoadResult::BadSeed},
+        {"-1", good.c_str(), LoadResult::BadSeed},
+        {"", good.c_str(), LoadResult::BadSeed},
+        {"4x2", good.c_str(), LoadResult::BadSeed},
+        {"42", ":1Uh6<'sOq;M6Ue@4Xq", LoadResult::BadWord},
+        {"42", ":1Uh6<'sOq;M6Ue@4XqWx", LoadResult::BadWord},
+        {"42", "", LoadResult::BadWord},
     };
     for (const Case& c : cases) {
         State s = withEndings({3, 15}, 2);

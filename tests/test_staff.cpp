@@ -233,8 +233,8 @@ TEST_F(Staff, TheRedPresidentSwindlesThePlayerOutOfTheSword) {
     EXPECT_EQ(h.p.mediaLog, (std::vector<std::string>{"resume 打字.mp3", "pause 打字.mp3", "resume 打字.mp3",
                                                       "play 你被骗了.mp3", "pause 打字.mp3", "resume 打字.mp3",
                                                       "close 你被骗了.mp3", "play 打字.mp3 repeat"}));
-    EXPECT_TRUE(inOrder(h.p.screen, {"F.(拿出玩具剑砍向他)\n\f你 被 骗 了！\n你失去了玩具剑。\n获得成就：你被骗了。\n",
-                                     kPrompt}));
+    EXPECT_TRUE(inOrder(h.p.screen,
+                        {"F.(拿出玩具剑砍向他)\n\f你 被 骗 了！\n你失去了玩具剑。\n获得成就：你被骗了。\n", kPrompt}));
     // The swindle sound starts before its lines, and closes once they are cleared.
     const auto& t = h.p.trace;
     auto at = [&](const std::string& entry) {
@@ -310,10 +310,17 @@ TEST(StaffWalkthrough, KillingOnT3IsEndEleven) {
     h.st.resetChapter1();
     h.st.thing[Ch1::SwordCarried] = -1;
     h.game->rng.srand(seedFor(61));  // the chairman turns up
-    h.p.keys("c" "f" " " "f" " " "b");
+    h.p.keys(
+        "c"
+        "f"
+        " "
+        "f"
+        " "
+        "b");
     EXPECT_EQ(h.run({Level2}), RunEnd::Exited);
     EXPECT_FALSE(h.p.inputLeft());
     EXPECT_EQ(h.st.allend[11], 1);
     EXPECT_TRUE(inOrder(h.p.screen, {"美食街", "F.寻求帮助。", "\f你遇到了一名蓝衣IOI委员会主席。",
-                                     "F.(拿出玩具剑砍向他)\n他一脸震惊地看向你", "\fEND 11:杀神\nA.重新开始。\nB.退出游戏。\nC.下一章。\n"}));
+                                     "F.(拿出玩具剑砍向他)\n他一脸震惊地看向你",
+                                     "\fEND 11:杀神\nA.重新开始。\nB.退出游戏。\nC.下一章。\n"}));
 }

@@ -34,15 +34,14 @@ TEST(Prologue, TellsTheStoryWithTheLoopCountShownAtOnce) {
     h.p.keys(kPrologue);
     h.run({gameMain});
     const std::string s = h.p.screen;
-    EXPECT_TRUE(inOrder(s, {"\f是否进入主菜单？（可以看收集的结局,成就,读档等）\nA.是\nB.否\n",
-                            "\f序章 误入歧途\n请按任意键继续. . .\n",
-                            "\f你正在路上走着，一辆车飞驰而来，你妄图躲避，却还是被车一头创上。\n",
-                            "你逐渐失去了意识。\n请按任意键继续. . .\n",
-                            "而且，还能向它许下一个愿望，只要在它的能力范围之内，都可以实现。 \n",
-                            "“反正都死了，试一试也未必不可。” \n",
-                            "\f那就开始吧，如果我没记错的话，这应该是第......\n             164212414\n   次了吧。\n",
-                            "\f未待你仔细思考这句话，那个声音便消失了。\n",
-                            "你意识到你可以移动了。 \n请按任意键继续. . .\n"}));
+    EXPECT_TRUE(inOrder(
+        s,
+        {"\f是否进入主菜单？（可以看收集的结局,成就,读档等）\nA.是\nB.否\n", "\f序章 误入歧途\n请按任意键继续. . .\n",
+         "\f你正在路上走着，一辆车飞驰而来，你妄图躲避，却还是被车一头创上。\n",
+         "你逐渐失去了意识。\n请按任意键继续. . .\n",
+         "而且，还能向它许下一个愿望，只要在它的能力范围之内，都可以实现。 \n", "“反正都死了，试一试也未必不可。” \n",
+         "\f那就开始吧，如果我没记错的话，这应该是第......\n             164212414\n   次了吧。\n",
+         "\f未待你仔细思考这句话，那个声音便消失了。\n", "你意识到你可以移动了。 \n请按任意键继续. . .\n"}));
     // The number is written at once, then one second passes before the next line is typed.
     const auto& t = h.p.trace;
     std::size_t i = 0;
@@ -63,9 +62,9 @@ TEST(Prologue, SoundFollowsTextAndWaits) {
     Harness h;
     h.p.keys("0 b ");
     h.run({chapter0});
-    const std::vector<std::string> want{"play 打字.mp3 repeat", "pause 打字.mp3",  // speed prompt
-                                        "resume 打字.mp3",      "pause 打字.mp3",  // menu question
-                                        "resume 打字.mp3",      "pause 打字.mp3",  // title, then its pause
+    const std::vector<std::string> want{"play 打字.mp3 repeat", "pause 打字.mp3",   // speed prompt
+                                        "resume 打字.mp3",      "pause 打字.mp3",   // menu question
+                                        "resume 打字.mp3",      "pause 打字.mp3",   // title, then its pause
                                         "resume 打字.mp3",      "pause 打字.mp3"};  // the next passage
     EXPECT_EQ(h.p.mediaLog, want);
 }

@@ -48,7 +48,8 @@ TEST(T4, FirstEntryRunsTheDialogueInsteadOfTheFloorTurn) {
     EXPECT_EQ(h.st.tim, 830);
     EXPECT_EQ(h.st.jl, 17);
     EXPECT_EQ(h.st.bsd, 19);
-    EXPECT_TRUE(inOrder(h.p.screen, {"\f你来到了某层。\n" + kVisitLines, "\f什么也没发生。\n", "\f前方有一个三叉路口。"}));
+    EXPECT_TRUE(
+        inOrder(h.p.screen, {"\f你来到了某层。\n" + kVisitLines, "\f什么也没发生。\n", "\f前方有一个三叉路口。"}));
 }
 
 TEST(T4, WithoutTheNoteOnlyABAndCAreOfferedAndNoneWinsFavour) {
@@ -106,16 +107,18 @@ TEST(T4, ListeningToBTellsTheFourSecrets) {
     h.st.thing[Ch1::NoteCarried] = -1;
     EXPECT_EQ(h.step(firstVisitT4, "E A  "), &Level4);
     EXPECT_EQ(h.st.cj[2], 1);
-    EXPECT_EQ(h.afterFirstClear(),
-              "\f不错，很谨慎，你有机会出去。\nB 好感等级：2\n获得成就：我就是Dudu本人\n" + kPause +
-                  "\f既然你对规则的把控如此熟练，我就告诉你一些事吧。\n"
-                  "我知道你可能不信，但是听我说一句话：\nA.听\nB.不听\n"
-                  "\f你是外来者。\n" + kPause +
-                  "\f下面是这里最核心的秘密，希望你能听。\n"
-                  "1.这里并不是不可逃离的，我发现了逃脱的方法。那张纸条被Angela修改过。\n"
-                  "2.Angela在T0，T0很危险，需要在T4，T5，T6分别找到一个东西，才能打败她。\n"
-                  "3.T4的东西在我手上，可是我只剩一个灵魂了，等会听我的，我给你指路。\n"
-                  "4.T5，T6的东西被Angela藏起来了，她会用一些“障眼法”，细心一点。\n" + kPause + "\f");
+    EXPECT_EQ(h.afterFirstClear(), "\f不错，很谨慎，你有机会出去。\nB 好感等级：2\n获得成就：我就是Dudu本人\n" +
+                                       kPause +
+                                       "\f既然你对规则的把控如此熟练，我就告诉你一些事吧。\n"
+                                       "我知道你可能不信，但是听我说一句话：\nA.听\nB.不听\n"
+                                       "\f你是外来者。\n" +
+                                       kPause +
+                                       "\f下面是这里最核心的秘密，希望你能听。\n"
+                                       "1.这里并不是不可逃离的，我发现了逃脱的方法。那张纸条被Angela修改过。\n"
+                                       "2.Angela在T0，T0很危险，需要在T4，T5，T6分别找到一个东西，才能打败她。\n"
+                                       "3.T4的东西在我手上，可是我只剩一个灵魂了，等会听我的，我给你指路。\n"
+                                       "4.T5，T6的东西被Angela藏起来了，她会用一些“障眼法”，细心一点。\n" +
+                                       kPause + "\f");
 }
 
 TEST(T4, TheDuduAchievementShowsItsLineAndPauseOnlyTheFirstTime) {
@@ -137,8 +140,9 @@ TEST(T4, ForksCostTimeFoodAndDangerAndEnergyUnlessBGuides) {
         int jl;
     };
     const Case table[] = {
-        {&chos9, 0, "", 9},   {&chos9, 1, "友情给你个提示：左边。\n", 9}, {&chos9, 2, "左边。\n", 10},
-        {&chos10, 0, "", 9},  {&chos10, 1, "", 9},                       {&chos10, 2, "中间。\n", 10},
+        {&chos9, 0, "", 9},          {&chos9, 1, "友情给你个提示：左边。\n", 9},
+        {&chos9, 2, "左边。\n", 10}, {&chos10, 0, "", 9},
+        {&chos10, 1, "", 9},         {&chos10, 2, "中间。\n", 10},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(testing::Message() << (c.fork == &chos9 ? "chos9" : "chos10") << " favour " << c.favour);
@@ -179,8 +183,8 @@ TEST(T4, OnlyLeftThenTheMiddleLeadOnAndEveryOtherTurnIsLost) {
         SceneFn next;
     };
     const Case table[] = {
-        {&chos9, "xEA", &Level4},  {&chos9, "b ", &chos10}, {&chos9, "C", &end4},       {&chos9, "d", &end4},
-        {&chos10, "a", &Level4},   {&chos10, "B", &end4},   {&chos10, "c ", &Get_Thing1}, {&chos10, "D", &end4},
+        {&chos9, "xEA", &Level4}, {&chos9, "b ", &chos10}, {&chos9, "C", &end4},         {&chos9, "d", &end4},
+        {&chos10, "a", &Level4},  {&chos10, "B", &end4},   {&chos10, "c ", &Get_Thing1}, {&chos10, "D", &end4},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.keys);
@@ -213,7 +217,8 @@ TEST(T4, WalkingTheDarkAloneEarnsTheChildOfFate) {
     EXPECT_EQ(h.st.jl, 18);
     EXPECT_EQ(h.st.bsd, 18);
     EXPECT_EQ(h.st.danger, 2);
-    EXPECT_TRUE(inOrder(h.p.screen, {"前方有一个三叉路口。", "前方有一个三叉路口。", "你找到了一把剑。", "光之种剧本错误！"}));
+    EXPECT_TRUE(
+        inOrder(h.p.screen, {"前方有一个三叉路口。", "前方有一个三叉路口。", "你找到了一把剑。", "光之种剧本错误！"}));
 }
 
 TEST(T4, TheSwordIsKeptOrThrownAwayAsBAllows) {
@@ -224,7 +229,7 @@ TEST(T4, TheSwordIsKeptOrThrownAwayAsBAllows) {
         bool thrown;
     };
     const Case table[] = {
-        {0, 0, "A ", false}, {0, 1, "b ", true}, {1, 0, "B ", true},
+        {0, 0, "A ", false}, {0, 1, "b ", true},   {1, 0, "B ", true},
         {1, 0, "A ", false}, {2, 0, "BA ", false},  // with full favour B is not taken
     };
     for (const Case& c : table) {
@@ -242,7 +247,8 @@ TEST(T4, TheSwordIsKeptOrThrownAwayAsBAllows) {
         if (c.thrown)
             want += "\f......你被传回了T4。\n" + kPause + "\f";
         else
-            want += "\f光之种剧本错误！\n尝试重启！\n重启失败！\n启动应急预案！\n......你被传回了T4。\n" + kPause + "\f";
+            want +=
+                "\f光之种剧本错误！\n尝试重启！\n重启失败！\n启动应急预案！\n......你被传回了T4。\n" + kPause + "\f";
         EXPECT_EQ(h.p.screen, want);
 
         EXPECT_EQ(h.st.cj[1], c.favour == 0 ? 1 : c.cjBefore);

@@ -90,9 +90,10 @@ TEST(WalkMall, TheRabbitTakesTheRestless) {
     h.st.danger = 10;
     h.p.keys(repeat("a ", kRabbitSearches) + "b");
     EXPECT_EQ(h.run({Level1}), RunEnd::Exited);
-    EXPECT_TRUE(inOrder(h.p.screen, {"你看见了兔子。\n", "\f兔子这么可爱，怎么能不摸呢？\n你生出了这样的想法。\n"
-                                                         "你摸了摸兔子。\n你变成了兔子。\nEND 5:认知滤网下，是什么呢？\n"
-                                                         "A.重新开始。\nB.退出游戏。\n"}));
+    EXPECT_TRUE(inOrder(h.p.screen, {"你看见了兔子。\n",
+                                     "\f兔子这么可爱，怎么能不摸呢？\n你生出了这样的想法。\n"
+                                     "你摸了摸兔子。\n你变成了兔子。\nEND 5:认知滤网下，是什么呢？\n"
+                                     "A.重新开始。\nB.退出游戏。\n"}));
     EXPECT_EQ(h.st.allend[5], 1);
     EXPECT_EQ(h.st.amlhas, 5);
     EXPECT_EQ(h.st.tim % 100, 0);  // it comes on an hour
@@ -105,7 +106,9 @@ TEST(WalkMall, OutThroughT1AfterTheThirdMidnight) {
     h.st.tim = 2300;
     // Down to T1 (23:30), search (midnight: day 3), search (the door shows),
     // search (it is still there), then out.
-    h.p.keys("a a a g" "b");
+    h.p.keys(
+        "a a a g"
+        "b");
     EXPECT_EQ(h.run({Level1}), RunEnd::Exited);
     const std::string s = h.p.screen;
     EXPECT_EQ(count(s, "你发现这一层多出了一扇大门。\n"), 1);

@@ -95,8 +95,8 @@ TEST(Zoo, ChapterStartRaisesTheHighestChapterToTwoButNeverLowersIt) {
 TEST(Zoo, TitleGoesUnderTheEndingThenTheRuleSheetWithItsRedLines) {
     Harness h;
     h.st.bs = 200;
-    h.p.keys("C");        // the true ending's next chapter
-    h.p.keys("      ");   // four pauses of the opening, two of the rule sheet
+    h.p.keys("C");                                  // the true ending's next chapter
+    h.p.keys("      ");                             // four pauses of the opening, two of the rule sheet
     EXPECT_EQ(h.run({end15}), RunEnd::InputEnded);  // at the keyword game's first pause
 
     const auto s = screens(h.p.screen);
@@ -104,7 +104,8 @@ TEST(Zoo, TitleGoesUnderTheEndingThenTheRuleSheetWithItsRedLines) {
     // The ending screen is not cleared: the title follows its options.
     EXPECT_TRUE(inOrder(s[0], {"恭喜玩家获得成就：斩断循环之人。\n", "呵......游戏吗......又是谁的呢？\n",
                                "A.重新开始。\nB.退出游戏。\nC.下一章。\n第二章 动物园怪谈\n" + kPause + "\n"}));
-    EXPECT_EQ(s[1], "你来到了一个动物园门口。\n常年看规则怪谈的的你十分熟悉这个怪谈。\n你认为这是来送分的。\n" + kPause + "\n");
+    EXPECT_EQ(s[1], "你来到了一个动物园门口。\n常年看规则怪谈的的你十分熟悉这个怪谈。\n你认为这是来送分的。\n" +
+                        kPause + "\n");
     EXPECT_EQ(s[2], "但......\n" + kPause + "\n");
     EXPECT_EQ(s[3], "真的是这样吗？\n" + kPause + "\n");
     EXPECT_EQ(s[4],
@@ -125,12 +126,14 @@ TEST(Zoo, TitleGoesUnderTheEndingThenTheRuleSheetWithItsRedLines) {
               "9.本动物园不出售与动物有关的任何东西。\n"
               "{c 4}10.终焉时......\n{c 7}" +
                   kPause + "\n");
-    EXPECT_EQ(s[5], "你看完了规则。\n不知何时，大门已经在你身后了。\n想办法离开这里，或是......\n找出这里隐藏的真相。\n" +
-                        kPause + "\n");
+    EXPECT_EQ(s[5],
+              "你看完了规则。\n不知何时，大门已经在你身后了。\n想办法离开这里，或是......\n找出这里隐藏的真相。\n" +
+                  kPause + "\n");
     EXPECT_EQ(s[6], "");  // the keyword game opens with its own clear
-    EXPECT_EQ(s[7],
-              "特殊玩法：规则解密。\n请输入关键二字词，解密后将获得一些信息。（五次机会）\n解密或许有利于后面的选择。\n" +
-                  kPause);
+    EXPECT_EQ(
+        s[7],
+        "特殊玩法：规则解密。\n请输入关键二字词，解密后将获得一些信息。（五次机会）\n解密或许有利于后面的选择。\n" +
+            kPause);
 
     // No media before the title's pause: the sound stays as the ending left it.
     std::vector<std::string> want;
@@ -183,8 +186,9 @@ TEST(Zoo, FiveAttemptsAlwaysThenTheBoothWithTheSmileUnlockedByTheLastOne) {
     EXPECT_EQ(count(h.p.screen, "请输入关键词。"), 5);
     EXPECT_EQ(count(h.p.screen, "动物园没有，假如......这里根本就不是动物园呢？"), 2);
     EXPECT_EQ(h.st.thing[Ch2::MaySmile], 1);
-    EXPECT_EQ(h.p.lastScreen(), "你眼前突然出现了一个售票口。\n为了获得票，你决定：\nA.您好，请问可以给我一张票吗？\n"
-                                "B.给他钱。\nC.给他一巴掌。\nD.给他笑一个。\n");
+    EXPECT_EQ(h.p.lastScreen(),
+              "你眼前突然出现了一个售票口。\n为了获得票，你决定：\nA.您好，请问可以给我一张票吗？\n"
+              "B.给他钱。\nC.给他一巴掌。\nD.给他笑一个。\n");
     EXPECT_FALSE(h.p.inputLeft());
 
     // The typing sound plays on while the player types each word.

@@ -26,10 +26,14 @@ std::int64_t dueUs(int n) { return std::llround(ti[n] * 1000000.0); }
 
 char blockFor(char attack) {
     switch (attack) {
-        case 'W': return 'S';
-        case 'S': return 'W';
-        case 'A': return 'D';
-        default: return 'A';
+        case 'W':
+            return 'S';
+        case 'S':
+            return 'W';
+        case 'A':
+            return 'D';
+        default:
+            return 'A';
     }
 }
 

@@ -204,8 +204,9 @@ Scene Level3(Game& g) {
     Console& c = g.con;
     g.st.level = 3;
     c.start();
-    c.CoutStr("你来到了某个楼层。这里不同于其他楼层，看上去像一个......美食街？你知道这样形容并不恰当，可你看见了两旁"
-              "一大堆食品店......");
+    c.CoutStr(
+        "你来到了某个楼层。这里不同于其他楼层，看上去像一个......美食街？你知道这样形容并不恰当，可你看见了两旁"
+        "一大堆食品店......");
     standardOptions(c);
     // The turn's warnings are typed without the typing sound here.
     c.pauseTyping();

@@ -34,9 +34,7 @@ constexpr Cell kExit{0, 5};
 constexpr Cell kB{2, 5};
 
 // Floor or not; outside the grid is wall.
-bool open(int r, int c) {
-    return r >= 0 && r < kSize && c >= 0 && c < kSize && mg[r][c] == '-';
-}
+bool open(int r, int c) { return r >= 0 && r < kSize && c >= 0 && c < kSize && mg[r][c] == '-'; }
 
 }  // namespace
 
@@ -45,7 +43,8 @@ Scene Level0(Game& g) {
     State& s = g.st;
     c.start();
     c.inal();
-    if (s.thing[Ch1::SwordCarried] != -1 || s.thing[Ch1::GunCarried] != -1 || s.thing[Ch1::ShieldCarried] != -1) return {end8};
+    if (s.thing[Ch1::SwordCarried] != -1 || s.thing[Ch1::GunCarried] != -1 || s.thing[Ch1::ShieldCarried] != -1)
+        return {end8};
     c.SetColor(Color::Red);
     c.CoutStr("Angela正悬浮在你面前。");
     c.CoutStr("你不知道她是怎么飞起来的，也不知道她在想什么。");
@@ -89,11 +88,16 @@ Scene puzzle(Game& g) {
         for (;;) {
             const int k = Console::hl(c.key({Awaiting::Kind::Direction, {}, -1}));
             Cell to = p;
-            if (k == 'W') to.r -= 1;
-            else if (k == 'S') to.r += 1;
-            else if (k == 'A') to.c -= 1;
-            else if (k == 'D') to.c += 1;
-            else continue;
+            if (k == 'W')
+                to.r -= 1;
+            else if (k == 'S')
+                to.r += 1;
+            else if (k == 'A')
+                to.c -= 1;
+            else if (k == 'D')
+                to.c += 1;
+            else
+                continue;
             if (open(to.r, to.c) || (k == 'W' && p == kB)) {
                 p = to;
                 break;

@@ -12,11 +12,11 @@
 #include "core/platform.hpp"
 
 struct Collection {
-    static constexpr int kEndings = 23;       // allend[1..23]
-    static constexpr int kAchievements = 8;   // cj[1..8]
+    static constexpr int kEndings = 23;      // allend[1..23]
+    static constexpr int kAchievements = 8;  // cj[1..8]
     static constexpr int kHighestChapter = 2;
 
-    std::array<bool, kEndings + 1> endings{};          // by allend index; [0] unused
+    std::array<bool, kEndings + 1> endings{};            // by allend index; [0] unused
     std::array<bool, kAchievements + 1> achievements{};  // by cj index; [0] unused
     int chapter = 0;                                     // 0..2
 

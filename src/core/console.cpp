@@ -40,9 +40,7 @@ void Console::typeLine(std::string_view shown) {
     waitUntil(200 / st_.bs);
 }
 
-void Console::pauseTyping() {
-    p_.media(std::string("pause ").append(kTypingSound));
-}
+void Console::pauseTyping() { p_.media(std::string("pause ").append(kTypingSound)); }
 
 void Console::start() {
     p_.media(std::string("resume ").append(kTypingSound));

@@ -16,8 +16,8 @@
 
 // What a key read hands back: a byte 0..255, or one of these.
 namespace KeyCode {
-inline constexpr int None = -1;       // the timed wait ran out
-inline constexpr int Special = 0x100; // a multi-byte sequence (arrow, function key): no scene takes it
+inline constexpr int None = -1;        // the timed wait ran out
+inline constexpr int Special = 0x100;  // a multi-byte sequence (arrow, function key): no scene takes it
 }  // namespace KeyCode
 
 // The longest word the game takes: far above any word it asks for (a keyword,

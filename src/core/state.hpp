@@ -48,9 +48,9 @@ struct State {
     int maxchapter = 0;            // highest chapter entered
     int cn = 0;                    // maze steps left
 
-    std::array<int, 114> thing{};     // scene flags (-1 set)
-    std::array<int, 114514> allend{}; // endings reached (1)
-    std::array<int, 114514> cj{};     // achievements earned (1)
+    std::array<int, 114> thing{};      // scene flags (-1 set)
+    std::array<int, 114514> allend{};  // endings reached (1)
+    std::array<int, 114514> cj{};      // achievements earned (1)
 
     // Save-code range constants.
     static constexpr int la = 10, lb = 10, mla = 0, mlb = 0;

@@ -28,12 +28,12 @@ std::string CollectionFile::setAside() {
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const std::string name = damagedName(path_, stamp, attempt);
         switch (CollectionFs::moveToNewName(path_, name, folder_)) {
-        case CollectionFs::Moved::Done:
-            return name;
-        case CollectionFs::Moved::NameTaken:
-            continue;
-        case CollectionFs::Moved::Failed:
-            return "";
+            case CollectionFs::Moved::Done:
+                return name;
+            case CollectionFs::Moved::NameTaken:
+                continue;
+            case CollectionFs::Moved::Failed:
+                return "";
         }
     }
     return "";

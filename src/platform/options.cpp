@@ -94,19 +94,20 @@ std::string errorText(const CommandLine& cl) {
 }
 
 std::string usageText() {
-    return std::string(tr("用法：rulehorror [选项]\n"
-                          "规则怪谈文字冒险游戏：读懂规则，活下去。用单个按键作答。\n"
-                          "\n"
-                          "  --mute        静音游玩，不加载任何声音库\n"
-                          "  --no-save     不读取也不保存收藏（每次都从头开始），也不留录像\n"
-                          "  --more-time   决斗中每次格挡的时限延长为十倍\n"
-                          "  --record 文件 把这一局的录像也写到该文件\n"
-                          "  --replay 文件 回放录像中的一局（不读写收藏）\n"
-                          "  --fast        回放时不停顿\n"
-                          "  --lang 语言   用这种语言游玩：zh-CN（简体中文）、zh-TW（繁体中文）、en（英文）；\n"
-                          "                不给时按系统的语言（LANGUAGE、LC_ALL、LC_MESSAGES、LANG）\n"
-                          "  --help        显示本帮助并退出\n"
-                          "  --version     显示版本并退出\n"));
+    return std::string(
+        tr("用法：rulehorror [选项]\n"
+           "规则怪谈文字冒险游戏：读懂规则，活下去。用单个按键作答。\n"
+           "\n"
+           "  --mute        静音游玩，不加载任何声音库\n"
+           "  --no-save     不读取也不保存收藏（每次都从头开始），也不留录像\n"
+           "  --more-time   决斗中每次格挡的时限延长为十倍\n"
+           "  --record 文件 把这一局的录像也写到该文件\n"
+           "  --replay 文件 回放录像中的一局（不读写收藏）\n"
+           "  --fast        回放时不停顿\n"
+           "  --lang 语言   用这种语言游玩：zh-CN（简体中文）、zh-TW（繁体中文）、en（英文）；\n"
+           "                不给时按系统的语言（LANGUAGE、LC_ALL、LC_MESSAGES、LANG）\n"
+           "  --help        显示本帮助并退出\n"
+           "  --version     显示版本并退出\n"));
 }
 
 std::string versionText() { return "rulehorror " RULEHORROR_VERSION "\n"; }

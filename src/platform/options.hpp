@@ -9,9 +9,9 @@
 
 // What the player asked for on the command line.
 struct Options {
-    bool mute = false;    // --mute: no sound at all, no audio library loaded
-    bool noSave = false;  // --no-save: the collection is neither read nor written
-                          // and no recording is kept beside it
+    bool mute = false;      // --mute: no sound at all, no audio library loaded
+    bool noSave = false;    // --no-save: the collection is neither read nor written
+                            // and no recording is kept beside it
     bool moreTime = false;  // --more-time: the duel gives ten times its time
     std::string record;     // --record FILE: the run's recording written there as well
     std::string replay;     // --replay FILE: plays that recording instead of the player

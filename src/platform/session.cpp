@@ -29,9 +29,9 @@ bool play(Platform& p, const RunOptions& run) {
 }
 
 int refuse(std::string_view name, const recording::Bad& b, const Say& say) {
-    const std::string line = b.line > 0 ? fillIn(tr("rulehorror: 录像 '{0}' 第 {1} 行：{2}"),
-                                                 {name, std::to_string(b.line), b.what})
-                                        : fillIn(tr("rulehorror: 录像 '{0}'：{1}"), {name, b.what});
+    const std::string line =
+        b.line > 0 ? fillIn(tr("rulehorror: 录像 '{0}' 第 {1} 行：{2}"), {name, std::to_string(b.line), b.what})
+                   : fillIn(tr("rulehorror: 录像 '{0}'：{1}"), {name, b.what});
     say(line + "\n");
     return 2;
 }

@@ -11,17 +11,17 @@ int startEdition(int argc, const char* const* argv, const Edition& e) {
     if (cl.options.language.empty()) cl.options.language = languageCode(e.systemLanguage());
     speak(cl.options.language);
     switch (cl.action) {
-    case CommandLine::Help:
-        e.out(usageText());
-        return 0;
-    case CommandLine::Version:
-        e.out(versionText());
-        return 0;
-    case CommandLine::Misuse:
-        e.err(errorText(cl));
-        return kMisuseStatus;
-    case CommandLine::Play:
-        break;
+        case CommandLine::Help:
+            e.out(usageText());
+            return 0;
+        case CommandLine::Version:
+            e.out(versionText());
+            return 0;
+        case CommandLine::Misuse:
+            e.err(errorText(cl));
+            return kMisuseStatus;
+        case CommandLine::Play:
+            break;
     }
     // --mute: no sound at all, no audio library loaded.
     const std::unique_ptr<PlatformWithCollectionFile> platform =

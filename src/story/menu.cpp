@@ -53,7 +53,8 @@ constexpr ListEntry kEndings[] = {
 };
 
 constexpr std::string_view kAchievementNames[] = {
-    N_("天命之子"), N_("我就是Dudu本人"), N_("你被骗了"), N_("数学大师"), N_("国粹学家"), N_("*国警察"), N_("斩断循环之人"), N_("职业外交官"),
+    N_("天命之子"), N_("我就是Dudu本人"), N_("你被骗了"),     N_("数学大师"),
+    N_("国粹学家"), N_("*国警察"),        N_("斩断循环之人"), N_("职业外交官"),
 };
 static_assert(std::size(kAchievementNames) == Collection::kAchievements);
 

@@ -4,8 +4,7 @@
 #include <cerrno>
 #include <string>
 
-GbkCodec::GbkCodec(const char* codeset)
-    : toGbk_(iconv_open(codeset, "UTF-8")), toUtf8_(iconv_open("UTF-8", codeset)) {}
+GbkCodec::GbkCodec(const char* codeset) : toGbk_(iconv_open(codeset, "UTF-8")), toUtf8_(iconv_open("UTF-8", codeset)) {}
 
 GbkCodec::~GbkCodec() {
     if (toGbk_ != reinterpret_cast<iconv_t>(-1)) iconv_close(toGbk_);

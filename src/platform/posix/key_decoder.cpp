@@ -52,9 +52,11 @@ KeyScan escape(std::string_view bytes, bool ended) {
     if (kind == '[') {
         if (bytes.size() == 2) return unfinished(bytes, ended, KeyScan::Sequence);
         // The Linux console's F1..F5: ESC [ [ A .. ESC [ [ E.
-        if (bytes[2] == '[') return bytes.size() >= 4 ? KeyScan{KeyScan::Sequence, 4} : unfinished(bytes, ended, KeyScan::Sequence);
+        if (bytes[2] == '[')
+            return bytes.size() >= 4 ? KeyScan{KeyScan::Sequence, 4} : unfinished(bytes, ended, KeyScan::Sequence);
         // An X10 mouse report: ESC [ M and three bytes of button, column, row.
-        if (bytes[2] == 'M') return bytes.size() >= 6 ? KeyScan{KeyScan::Sequence, 6} : unfinished(bytes, ended, KeyScan::Sequence);
+        if (bytes[2] == 'M')
+            return bytes.size() >= 6 ? KeyScan{KeyScan::Sequence, 6} : unfinished(bytes, ended, KeyScan::Sequence);
         return controlSequence(bytes, ended);
     }
     if (kind == 'O') return controlSequence(bytes, ended);

@@ -77,8 +77,7 @@ int KeyInput::waitKey(std::int64_t deadlineUs) {
             // what has come stays for the next wait.
             std::int64_t until = partialSince_ + kRestOfKeyMicros;
             if (deadline >= 0) until = std::min(until, deadline);
-            if (!fill(std::max<std::int64_t>(0, until - monotonicUs())) && deadline >= 0 &&
-                monotonicUs() >= deadline) {
+            if (!fill(std::max<std::int64_t>(0, until - monotonicUs())) && deadline >= 0 && monotonicUs() >= deadline) {
                 return KeyCode::None;
             }
             continue;

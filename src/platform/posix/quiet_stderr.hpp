@@ -25,4 +25,3 @@ R withoutStderr(F f, R fallback) {
     }
     return result;
 }
-

@@ -28,4 +28,3 @@ std::vector<char> readSoundFile(const std::string& name) {
     close(fd);
     return data;
 }
-

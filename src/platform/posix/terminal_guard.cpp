@@ -15,18 +15,17 @@ namespace {
 // What the signal handlers need to give the terminal back. Everything is set
 // before the first handler is installed; handlers only read it, so they stay
 // async-signal-safe: a saved termios, tcsetattr, write.
-struct termios gSaved;                  // the terminal as the game found it
-struct termios gRaw;                    // the game's own mode
+struct termios gSaved;  // the terminal as the game found it
+struct termios gRaw;    // the game's own mode
 volatile sig_atomic_t gHaveSaved = 0;
-volatile sig_atomic_t gRawOn = 0;       // the game's mode is in effect
-const char* gResetOut = "";             // puts the terminal's colour and cursor back
+volatile sig_atomic_t gRawOn = 0;  // the game's mode is in effect
+const char* gResetOut = "";        // puts the terminal's colour and cursor back
 volatile sig_atomic_t gResetLen = 0;
 
 // Signals that end the game by default: each gives the terminal back first,
 // then ends the game the way it would have.
-constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,
-                                 SIGILL,  SIGTRAP, SIGSYS,    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                                 SIGPROF, SIGXCPU, SIGXFSZ};
+constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGTRAP, SIGSYS,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 
 // The handlers that were in place before the game's, put back when the
 // terminal is given back for good.
@@ -106,7 +105,8 @@ void onStop(int) {
     const int savedErrno = errno;
     resetOutput();
     if (gHaveSaved && gRawOn) setMode(gSaved);
-    struct sigaction dfl {}, mine {};
+    struct sigaction dfl {
+    }, mine{};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(SIGTSTP, &dfl, &mine);

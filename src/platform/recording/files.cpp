@@ -15,7 +15,8 @@ bool FileSink::put(std::string_view line) {
         // it needs, rather than take it.
         if (size > out.unasked) {
             const std::int64_t room = out.file->roomAfter(line.size());
-            out.unasked = room < kCollectionRoom ? -1 : size + std::min<std::int64_t>((room - kCollectionRoom) / 4, 1 << 16);
+            out.unasked =
+                room < kCollectionRoom ? -1 : size + std::min<std::int64_t>((room - kCollectionRoom) / 4, 1 << 16);
         }
         if (out.unasked >= size && out.file->append(line)) {
             out.unasked -= size;
@@ -96,8 +97,8 @@ RunFiles::RunFiles(const std::string& folder, const std::string& record,
         if (DataFolder::make(folder) &&
             DataFolder::kindOf(DataFolder::join(folder, kLastRun)) != DataFolder::Kind::Other) {
             adoptEndedRuns(folder);
-            const std::string name = std::string(kRunPrefix) + std::to_string(DataFolder::ownProcess()) + "-" +
-                                     DataFolder::randomTag();
+            const std::string name =
+                std::string(kRunPrefix) + std::to_string(DataFolder::ownProcess()) + "-" + DataFolder::randomTag();
             if (auto f = DataFolder::File::createNew(DataFolder::join(folder, name))) {
                 sink_.add(std::move(f));
                 folder_ = folder;

@@ -64,8 +64,7 @@ public:
     // Opens this run's own file in folder (none when folder is "") and the
     // file record names (none when ""). Says so, once, when either cannot be
     // kept; the game plays on.
-    RunFiles(const std::string& folder, const std::string& record,
-             const std::function<void(const std::string&)>& say);
+    RunFiles(const std::string& folder, const std::string& record, const std::function<void(const std::string&)>& say);
     // The run's own file becomes last-run.
     ~RunFiles();
     RunFiles(const RunFiles&) = delete;

@@ -101,13 +101,20 @@ bool keyOf(std::string_view s, bool timed, std::int64_t& key) {
 
 std::string_view kindName(Answer::Kind k) {
     switch (k) {
-    case Answer::Calendar: return "calendar";
-    case Answer::Collection: return "collection";
-    case Answer::Key: return "key";
-    case Answer::Timed: return "timed";
-    case Answer::Word: return "word";
-    case Answer::Saved: return "saved";
-    case Answer::Aside: return "aside";
+        case Answer::Calendar:
+            return "calendar";
+        case Answer::Collection:
+            return "collection";
+        case Answer::Key:
+            return "key";
+        case Answer::Timed:
+            return "timed";
+        case Answer::Word:
+            return "word";
+        case Answer::Saved:
+            return "saved";
+        case Answer::Aside:
+            return "aside";
     }
     return "?";
 }
@@ -127,19 +134,29 @@ std::string header(std::string_view gameVersion, std::string_view edition, const
 std::string lineOf(const Answer& a) {
     std::string s(kindName(a.kind));
     switch (a.kind) {
-    case Answer::Calendar: s += ' ' + std::to_string(a.value); break;
-    case Answer::Collection: {
-        const char* kinds[] = {"nothing", "found", "unreadable"};
-        s += ' ';
-        s += kinds[std::clamp<std::int64_t>(a.value, 0, 2)];
-        s += ' ' + escape(a.text);
-        break;
-    }
-    case Answer::Key:
-    case Answer::Timed: s += ' ' + keyName(a.value) + ' ' + std::to_string(a.us); break;
-    case Answer::Word: s += ' ' + escape(a.text) + ' ' + std::to_string(a.us); break;
-    case Answer::Saved: s += a.value ? " 1" : " 0"; break;
-    case Answer::Aside: s += ' ' + escape(a.text); break;
+        case Answer::Calendar:
+            s += ' ' + std::to_string(a.value);
+            break;
+        case Answer::Collection: {
+            const char* kinds[] = {"nothing", "found", "unreadable"};
+            s += ' ';
+            s += kinds[std::clamp<std::int64_t>(a.value, 0, 2)];
+            s += ' ' + escape(a.text);
+            break;
+        }
+        case Answer::Key:
+        case Answer::Timed:
+            s += ' ' + keyName(a.value) + ' ' + std::to_string(a.us);
+            break;
+        case Answer::Word:
+            s += ' ' + escape(a.text) + ' ' + std::to_string(a.us);
+            break;
+        case Answer::Saved:
+            s += a.value ? " 1" : " 0";
+            break;
+        case Answer::Aside:
+            s += ' ' + escape(a.text);
+            break;
     }
     s += '\n';
     return s;
@@ -194,7 +211,7 @@ Reader::Reader(Source source) : source_(std::move(source)) {
                 throw bad(std::string(tr("这不是 rulehorror 的录像")));
             if (format > kFormat)
                 throw bad(fillIn(tr("录像的格式版本 {0} 比本游戏新（本游戏读得了版本 {1}），请用新版本的游戏回放"),
-                                  {std::to_string(format), std::to_string(kFormat)}));
+                                 {std::to_string(format), std::to_string(kFormat)}));
             header_.format = static_cast<int>(format);
             continue;
         }
@@ -248,10 +265,14 @@ std::optional<Answer> Reader::parse() {
         a.kind = Answer::Collection;
         ok = p.size() == 3 && unescape(p[2], a.text);
         if (ok) {
-            if (p[1] == "nothing") a.value = Platform::Kept::Nothing;
-            else if (p[1] == "found") a.value = Platform::Kept::Found;
-            else if (p[1] == "unreadable") a.value = Platform::Kept::Unreadable;
-            else ok = false;
+            if (p[1] == "nothing")
+                a.value = Platform::Kept::Nothing;
+            else if (p[1] == "found")
+                a.value = Platform::Kept::Found;
+            else if (p[1] == "unreadable")
+                a.value = Platform::Kept::Unreadable;
+            else
+                ok = false;
         }
     } else if (kind == "key" || kind == "timed") {
         a.kind = kind == "key" ? Answer::Key : Answer::Timed;

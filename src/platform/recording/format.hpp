@@ -116,8 +116,8 @@ private:
     std::size_t from_ = 0;  // where the unread bytes of buf_ start
     bool drained_ = false;  // the source has no more bytes
     std::string line_;
-    int n_ = 0;             // the number of the line in line_
-    bool held_ = false;     // line_ holds the first answer, read with the header
+    int n_ = 0;          // the number of the line in line_
+    bool held_ = false;  // line_ holds the first answer, read with the header
 };
 
 }  // namespace recording

@@ -35,16 +35,31 @@ public:
              const RunOptions& settings);
     ~Recorder() override;
 
-    void write(std::string_view utf8) override { settle(); inner_.write(utf8); }
-    void clear() override { settle(); inner_.clear(); }
-    void setAttr(std::uint16_t attr) override { settle(); inner_.setAttr(attr); }
+    void write(std::string_view utf8) override {
+        settle();
+        inner_.write(utf8);
+    }
+    void clear() override {
+        settle();
+        inner_.clear();
+    }
+    void setAttr(std::uint16_t attr) override {
+        settle();
+        inner_.setAttr(attr);
+    }
     int waitKey(const Awaiting& what) override;
     std::string readWord(const Awaiting& what) override;
-    void discardLine() override { settle(); inner_.discardLine(); }
+    void discardLine() override {
+        settle();
+        inner_.discardLine();
+    }
     std::int64_t nowMicros() override;
     void sleepMicros(std::int64_t us) override;
     std::int64_t calendarTime() override;
-    void media(std::string_view command) override { settle(); inner_.media(command); }
+    void media(std::string_view command) override {
+        settle();
+        inner_.media(command);
+    }
     // The screen's width is no answer of the player's: not recorded.
     int columns() override { return inner_.columns(); }
     Kept loadCollection() override;

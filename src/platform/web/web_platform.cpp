@@ -41,18 +41,16 @@ EM_JS(double, rh_calendar_seconds, (), { return Math.floor(Date.now() / 1000); }
 
 // A media command taken apart on this side: the page's player gets the verb,
 // the file and whether it loops.
-EM_JS(void, rh_media, (const char* verb, int verbSize, const char* file, int fileSize, int repeat), {
-    Module.rh.media(UTF8ToString(verb, verbSize), UTF8ToString(file, fileSize), repeat !== 0);
-});
+EM_JS(void, rh_media, (const char* verb, int verbSize, const char* file, int fileSize, int repeat),
+      { Module.rh.media(UTF8ToString(verb, verbSize), UTF8ToString(file, fileSize), repeat != = 0); });
 
 EM_JS(void, rh_finished, (), { Module.rh.finished(); });
 
 // What the game waits for: the kind as Awaiting::Kind's value (the page has
 // the kinds' names from this header: game.js, made by the build), the keys
 // of a choice, and the deadline on the performance.now() clock (-1: none).
-EM_JS(void, rh_awaiting, (int kind, const char* keys, int size, double deadlineMs), {
-    Module.rh.awaiting(kind, UTF8ToString(keys, size), deadlineMs);
-});
+EM_JS(void, rh_awaiting, (int kind, const char* keys, int size, double deadlineMs),
+      { Module.rh.awaiting(kind, UTF8ToString(keys, size), deadlineMs); });
 
 // The collection in localStorage. Storage may be switched off or full, in
 // which case every call throws: each one says so by its result.
@@ -67,7 +65,7 @@ EM_JS(char*, rh_collection_load, (int* kind), {
         HEAP32[kind >> 2] = 2;
         return 0;
     }
-    if (text === null) {
+    if (text == = null) {
         HEAP32[kind >> 2] = 0;
         return 0;
     }
@@ -82,9 +80,9 @@ EM_JS(char*, rh_collection_set_aside, (), {
         const store = window.localStorage;
         const key = Module.rh.collectionKey;
         const text = store.getItem(key);
-        if (text === null) return 0;
+        if (text == = null) return 0;
         let n = 1;
-        while (store.getItem(key + ".damaged-" + n) !== null) n++;
+        while (store.getItem(key + ".damaged-" + n) != = null) n++;
         const aside = key + ".damaged-" + n;
         store.setItem(aside, text);
         store.removeItem(key);
@@ -114,33 +112,35 @@ EM_JS(int, rh_collection_save, (const char* text, int size), {
         // (Line ends by their codes: a backslash does not pass through this
         // macro.)
         const nl = String.fromCharCode(10);
-        const parts = (t) => {
-            if (typeof t !== "string") return null;
+        const parts = (t) = > {
+            if (typeof t != = "string") return null;
             const lines = t.split(String.fromCharCode(13)).join("").split(nl);
-            if (lines.length !== 5 || lines[0] !== "rulehorror collection 1" || lines[4] !== "") return null;
-            const numbers = (line, name) => {
+            if (lines.length != = 5 || lines[0] != = "rulehorror collection 1" || lines[4] != = "") return null;
+            const numbers = (line, name) = > {
                 const words = line.split(" ");
-                return words[0] === name ? words.slice(1).map(Number) : null;
+                return words[0] == = name ? words.slice(1).map(Number) : null;
             };
             const endings = numbers(lines[1], "endings"), achievements = numbers(lines[2], "achievements");
             const chapter = numbers(lines[3], "chapter");
-            if (!endings || !achievements || !chapter || chapter.length !== 1) return null;
-            if (endings.concat(achievements, chapter).some((n) => !Number.isInteger(n) || n < 0)) return null;
-            return {endings, achievements, chapter: chapter[0]};
+            if (!endings || !achievements || !chapter || chapter.length != = 1) return null;
+            if (endings.concat(achievements, chapter).some((n) = > !Number.isInteger(n) || n < 0)) return null;
+            return {endings, achievements, chapter : chapter[0]};
         };
-        const union = (a, b) => [...new Set(a.concat(b))].sort((x, y) => x - y).map((n) => " " + n).join("");
-        window.addEventListener("storage", (e) => {
-            if (e.key !== Module.rh.collectionKey) return;
-            const theirs = parts(e.newValue), ours = parts(Module.rh.keptCollection);
-            if (!theirs || !ours) return;
-            const both = "rulehorror collection 1" + nl + "endings" + union(theirs.endings, ours.endings) + nl +
-                         "achievements" + union(theirs.achievements, ours.achievements) + nl +
-                         "chapter " + Math.max(theirs.chapter, ours.chapter) + nl;
-            if (both === e.newValue) return;
-            try {
-                window.localStorage.setItem(Module.rh.collectionKey, both);
-            } catch (err) { /* full or switched off: the next save tries again */ }
-        });
+        const union = (a, b) = > [... new Set(a.concat(b))].sort((x, y) = > x - y).map((n) = > " " + n).join("");
+        window.addEventListener(
+            "storage", (e) = > {
+                if (e.key != = Module.rh.collectionKey) return;
+                const theirs = parts(e.newValue), ours = parts(Module.rh.keptCollection);
+                if (!theirs || !ours) return;
+                const both = "rulehorror collection 1" + nl + "endings" + union(theirs.endings, ours.endings) + nl +
+                             "achievements" + union(theirs.achievements, ours.achievements) + nl + "chapter " +
+                             Math.max(theirs.chapter, ours.chapter) + nl;
+                if (both == = e.newValue) return;
+                try {
+                    window.localStorage.setItem(Module.rh.collectionKey, both);
+                } catch (err) { /* full or switched off: the next save tries again */
+                }
+            });
     }
     return 1;
 });
@@ -158,9 +158,7 @@ void WebPlatform::write(std::string_view utf8) { rh_write(utf8.data(), static_ca
 
 void WebPlatform::clear() { rh_clear(); }
 
-void WebPlatform::setAttr(std::uint16_t attr) {
-    write(ansiForAttr(attr));
-}
+void WebPlatform::setAttr(std::uint16_t attr) { write(ansiForAttr(attr)); }
 
 void WebPlatform::announce(const Awaiting& what) {
     const int kind = static_cast<int>(what.kind);

@@ -119,8 +119,7 @@ std::optional<Id> idOf(const std::string& path) {
     const bool ok = GetFileInformationByHandle(h, &info) != 0;
     CloseHandle(h);
     if (!ok) return std::nullopt;
-    return Id{info.dwVolumeSerialNumber,
-              (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return Id{info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 Kind kindOf(const std::string& path) {

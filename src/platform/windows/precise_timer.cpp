@@ -84,7 +84,9 @@ void PreciseTimer::sleep(std::int64_t us) {
     // processor away, so a sleep never ends before its time.
     const std::int64_t end = nowMicros() + us;
     for (std::int64_t rest = us; rest > 0; rest = end - nowMicros()) {
-        if (rest > 1000) timerWait(rest);
-        else SwitchToThread();
+        if (rest > 1000)
+            timerWait(rest);
+        else
+            SwitchToThread();
     }
 }

@@ -26,9 +26,20 @@ std::string fromWide(std::wstring_view wide, unsigned codePage) {
 
 bool isModifier(WORD vk) {
     switch (vk) {
-        case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT:
-        case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_CAPITAL:
-        case VK_NUMLOCK: case VK_SCROLL: case VK_LWIN: case VK_RWIN:
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+        case VK_LMENU:
+        case VK_RMENU:
+        case VK_CAPITAL:
+        case VK_NUMLOCK:
+        case VK_SCROLL:
+        case VK_LWIN:
+        case VK_RWIN:
             return true;
         default:
             return false;
@@ -49,8 +60,7 @@ std::string codePageToUtf8(std::string_view bytes, unsigned codePage) {
 std::size_t incompleteUtf8Tail(std::string_view text) {
     // Look back over at most three continuation bytes for the lead byte.
     std::size_t back = 0;
-    while (back < text.size() && back < 3 &&
-           (static_cast<unsigned char>(text[text.size() - 1 - back]) & 0xC0) == 0x80)
+    while (back < text.size() && back < 3 && (static_cast<unsigned char>(text[text.size() - 1 - back]) & 0xC0) == 0x80)
         ++back;
     if (back == text.size()) return 0;
     const auto lead = static_cast<unsigned char>(text[text.size() - 1 - back]);

@@ -52,9 +52,12 @@ void WindowsConsole::write(std::string_view utf8) {
     std::string rest(text.substr(text.size() - tail));
     text.remove_suffix(tail);
     if (!text.empty()) {
-        if (guard_.outConsole()) writeWide(utf8ToWide(text));
-        else if (pipeCodePage_ == CP_UTF8) writeBytes(text);
-        else writeBytes(utf8ToCodePage(text, pipeCodePage_));
+        if (guard_.outConsole())
+            writeWide(utf8ToWide(text));
+        else if (pipeCodePage_ == CP_UTF8)
+            writeBytes(text);
+        else
+            writeBytes(utf8ToCodePage(text, pipeCodePage_));
     }
     pending_ = std::move(rest);
 }

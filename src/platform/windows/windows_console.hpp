@@ -58,11 +58,11 @@ private:
     PreciseTimer timer_;
     ConsoleGuard guard_;
     unsigned pipeCodePage_ = CP_UTF8;  // what goes through a pipe
-    std::deque<int> keys_;   // keys read, not yet taken
+    std::deque<int> keys_;             // keys read, not yet taken
     KeyDecoder decoder_;
-    std::string pending_;    // the start of a character whose rest is still to come
-    TypedLines typed_;       // the rest of the lines typed at a word prompt
-    PipeWords pipeWords_;    // words through a pipe
+    std::string pending_;  // the start of a character whose rest is still to come
+    TypedLines typed_;     // the rest of the lines typed at a word prompt
+    PipeWords pipeWords_;  // words through a pipe
     std::shared_ptr<PipeReader> reader_;
     bool readerStarted_ = false;
 };

@@ -68,9 +68,12 @@ TEST(Charset, EveryGameTextHasAGbkFormOfTheCountedWidth) {
 }
 
 TEST(Charset, KnowsTheGbkFamilyOfLocales) {
-    for (const char* name : {"GBK", "gbk", "GB2312", "GB18030", "EUC-CN", "eucCN", "CP936"}) EXPECT_TRUE(isGbkCodeset(name)) << name;
-    for (const char* name : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-1", "BIG5", ""}) EXPECT_FALSE(isGbkCodeset(name)) << name;
-    for (const char* name : {"BIG5", "big5", "BIG5-HKSCS", "Big5HKSCS", "CP950"}) EXPECT_TRUE(isBig5Codeset(name)) << name;
+    for (const char* name : {"GBK", "gbk", "GB2312", "GB18030", "EUC-CN", "eucCN", "CP936"})
+        EXPECT_TRUE(isGbkCodeset(name)) << name;
+    for (const char* name : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-1", "BIG5", ""})
+        EXPECT_FALSE(isGbkCodeset(name)) << name;
+    for (const char* name : {"BIG5", "big5", "BIG5-HKSCS", "Big5HKSCS", "CP950"})
+        EXPECT_TRUE(isBig5Codeset(name)) << name;
     for (const char* name : {"GBK", "UTF-8", "BIG", ""}) EXPECT_FALSE(isBig5Codeset(name)) << name;
 }
 

@@ -117,11 +117,11 @@ TEST(CollectionFilePosix, TheFolderComesFromTheEnvironment) {
         const char* home;
         const char* want;
     };
-    for (const Case& c : {Case{"/x/data", "/home/p", "/x/data/rulehorror"},
-                          Case{nullptr, "/home/p", "/home/p/.local/share/rulehorror"},
-                          Case{"", "/home/p", "/home/p/.local/share/rulehorror"},
-                          Case{"relative/data", "/home/p", "/home/p/.local/share/rulehorror"},
-                          Case{nullptr, nullptr, ""}, Case{nullptr, "relative", ""}}) {
+    for (const Case& c :
+         {Case{"/x/data", "/home/p", "/x/data/rulehorror"}, Case{nullptr, "/home/p", "/home/p/.local/share/rulehorror"},
+          Case{"", "/home/p", "/home/p/.local/share/rulehorror"},
+          Case{"relative/data", "/home/p", "/home/p/.local/share/rulehorror"}, Case{nullptr, nullptr, ""},
+          Case{nullptr, "relative", ""}}) {
         c.data ? ::setenv("XDG_DATA_HOME", c.data, 1) : ::unsetenv("XDG_DATA_HOME");
         c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
         EXPECT_EQ(CollectionFile::defaultFolder(), c.want) << (c.data ? c.data : "(unset)");

@@ -86,18 +86,46 @@ TEST(KeyReader, SplitsWhatTerminalsSendIntoKeys) {
         {"X10 mouse report of payload bytes C and D", "\x1b[MCDCa", false, "<6>a"},
         {"SGR mouse", "\x1b[<0;33;65M\x1b[<0;33;65m", false, "<11><11>"},
         {"bracketed paste marks", "\x1b[200~ab\x1b[201~", false, "<6>ab<6>"},
-        {"ESC then a letter: the letter is a key", "\x1b" "ab", false, "<1>ab"},
-        {"ESC then bytes that start no sequence a terminal sends", "\x1b" "P\x1b" "X\x1b^\x1b_\x1b" "1", false, "<1>P<1>X<1>^<1>_<1>1"},
+        {"ESC then a letter: the letter is a key",
+         "\x1b"
+         "ab",
+         false, "<1>ab"},
+        {"ESC then bytes that start no sequence a terminal sends",
+         "\x1b"
+         "P\x1b"
+         "X\x1b^\x1b_\x1b"
+         "1",
+         false, "<1>P<1>X<1>^<1>_<1>1"},
         {"ESC then an arrow", "\x1b\x1b[A", false, "<1><3>"},
-        {"a terminal's answers to colour queries", "\x1b]11;rgb:0000/0000/0000\x07" "a\x1b]10;rgb:ffff/ffff/ffff\x1b\\b", false, "<24>a<25>b"},
+        {"a terminal's answers to colour queries",
+         "\x1b]11;rgb:0000/0000/0000\x07"
+         "a\x1b]10;rgb:ffff/ffff/ffff\x1b\\b",
+         false, "<24>a<25>b"},
         {"a sequence cut by a control byte", "\x1b[1\ra", false, "<3>\ra"},
         {"a lone ESC at the end", "a\x1b", false, "a<1>"},
         {"a sequence cut short at the end", "\x1b[1;", false, "<4>"},
-        {"GBK: 圓 說 現 點 學 圖, one key each", "\x88\x41\xd5\x66\xac\x46\xfc\x63\x8c\x57\x88\x44", true, "<2><2><2><2><2><2>"},
-        {"GBK: a character between letters", "a\xb0\xa1" "b", true, "a<2>b"},
-        {"GBK: a lead byte without a trail byte", "\x88\x0d" "a", true, "\x88\x0d" "a"},
-        {"GB18030: a four-byte character ending in digits", "\x81\x30\x81\x30" "9", true, "<4>9"},
-        {"UTF-8 bytes are never letters", "\xe5\x9c\x93" "a", false, "\xe5\x9c\x93" "a"},
+        {"GBK: 圓 說 現 點 學 圖, one key each", "\x88\x41\xd5\x66\xac\x46\xfc\x63\x8c\x57\x88\x44", true,
+         "<2><2><2><2><2><2>"},
+        {"GBK: a character between letters",
+         "a\xb0\xa1"
+         "b",
+         true, "a<2>b"},
+        {"GBK: a lead byte without a trail byte",
+         "\x88\x0d"
+         "a",
+         true,
+         "\x88\x0d"
+         "a"},
+        {"GB18030: a four-byte character ending in digits",
+         "\x81\x30\x81\x30"
+         "9",
+         true, "<4>9"},
+        {"UTF-8 bytes are never letters",
+         "\xe5\x9c\x93"
+         "a",
+         false,
+         "\xe5\x9c\x93"
+         "a"},
         {"GBK bytes in a UTF-8 locale stay single", "\x88\x41", false, "\x88\x41"},
     };
     for (const Case& c : cases) EXPECT_EQ(keysOf(c.bytes, c.gbk), c.keys) << c.what;
@@ -110,8 +138,8 @@ TEST(KeyReader, WaitsForTheRestOfWhatASlowLinkSplits) {
         bool gbk;
     };
     const std::vector<Case> cases = {
-        {"\x1b[A", false},       {"\x1b[1;5C", false}, {"\x1bOP", false}, {"\x1b[[A", false},
-        {"\x1b[M AA", false},    {"\x1b]0;x\x07", false}, {"\x88\x41", true}, {"\x81\x30\x81\x30", true},
+        {"\x1b[A", false},    {"\x1b[1;5C", false},    {"\x1bOP", false},  {"\x1b[[A", false},
+        {"\x1b[M AA", false}, {"\x1b]0;x\x07", false}, {"\x88\x41", true}, {"\x81\x30\x81\x30", true},
     };
     for (const Case& c : cases) {
         for (std::size_t n = 1; n < c.bytes.size(); ++n) {
@@ -134,7 +162,12 @@ TEST(KeyReader, EscThenAKeyIsTwoKeysASplitSequenceIsOne) {
     };
     const std::vector<Case> cases = {
         {"Esc, a choice's letter 150 ms later", {{0, "\x1b"}, {150, "b"}}, false, "<1>b"},
-        {"Esc and a letter in one read", {{0, "\x1b" "c"}}, false, "<1>c"},
+        {"Esc and a letter in one read",
+         {{0,
+           "\x1b"
+           "c"}},
+         false,
+         "<1>c"},
         {"Esc, a direction 40 ms later", {{0, "\x1b"}, {40, "w"}}, false, "<1>w"},
         {"Esc, an upper-case letter", {{0, "\x1b"}, {90, "P"}, {200, "X"}}, false, "<1>PX"},
         {"Esc, the speed digit", {{0, "\x1b"}, {100, "1"}}, false, "<1>1"},
@@ -143,7 +176,10 @@ TEST(KeyReader, EscThenAKeyIsTwoKeysASplitSequenceIsOne) {
         {"Esc twice, then a letter", {{0, "\x1b"}, {100, "\x1b"}, {200, "a"}}, false, "<1><1>a"},
         {"Esc, a Chinese character in GBK", {{0, "\x1b"}, {150, "\xb0\xa1"}}, true, "<1><2>"},
         {"Esc alone, a letter two seconds later", {{0, "\x1b"}, {2000, "a"}}, false, "<1>a"},
-        {"Esc and [ with nothing after: [ is a key, then a letter", {{0, "\x1b"}, {100, "["}, {2000, "a"}}, false, "<1>[a"},
+        {"Esc and [ with nothing after: [ is a key, then a letter",
+         {{0, "\x1b"}, {100, "["}, {2000, "a"}},
+         false,
+         "<1>[a"},
         {"an arrow split after Esc", {{0, "\x1b"}, {300, "[B"}}, false, "<3>"},
         {"an arrow in three parts", {{0, "\x1b"}, {200, "["}, {500, "B"}, {600, "a"}}, false, "<3>a"},
         {"an SS3 arrow split", {{0, "\x1bO"}, {400, "A"}}, false, "<3>"},

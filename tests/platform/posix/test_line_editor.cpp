@@ -46,9 +46,17 @@ TEST(LineEditor, EditsTheLineAndItsEcho) {
     };
     const std::vector<Case> cases = {
         {"a plain line, Enter as CR", {"ab\r"}, "ab\n", "ab\n"},
-        {"Backspace and Ctrl-H", {"abc\x7f\x08" "d\n"}, "ad\n", "abc\b \b\b \bd\n"},
+        {"Backspace and Ctrl-H",
+         {"abc\x7f\x08"
+          "d\n"},
+         "ad\n",
+         "abc\b \b\b \bd\n"},
         {"a Chinese character erased whole", {"a你\x7f\r"}, "a\n", "a你\b\b  \b\b\n"},
-        {"Ctrl-U erases the line", {"ab cd\x15" "e\r"}, "e\n", "ab cd\b \b\b \b\b \b\b \b\b \be\n"},
+        {"Ctrl-U erases the line",
+         {"ab cd\x15"
+          "e\r"},
+         "e\n",
+         "ab cd\b \b\b \b\b \b\b \b\b \be\n"},
         {"Ctrl-W erases a word and the spaces after it", {"ab cd \x17\r"}, "ab \n", "ab cd \b \b\b \b\b \b\n"},
         {"a tab shows as a space, other control bytes as nothing", {"a\tb\x01\r"}, "a b\n", "a b\n"},
         {"arrows edit nothing", {"a\x1b[Db\r"}, "ab\n", "ab\n"},
@@ -71,8 +79,7 @@ TEST(LineEditor, BackspaceOverCharactersOfEveryLength) {
         const char* typed;  // one character
         const char* rubout;
     };
-    for (const Case& c : {Case{"c", "\b \b"}, Case{"é", "\b \b"}, Case{"你", "\b\b  \b\b"},
-                          Case{"😀", "\b\b  \b\b"}}) {
+    for (const Case& c : {Case{"c", "\b \b"}, Case{"é", "\b \b"}, Case{"你", "\b\b  \b\b"}, Case{"😀", "\b\b  \b\b"}}) {
         const Edited e = edit({std::string("x") + c.typed + "\x7f\r"});
         EXPECT_EQ(e.line, "x\n") << c.typed;
         EXPECT_EQ(e.echo, std::string("x") + c.typed + c.rubout + "\n") << c.typed;
@@ -81,7 +88,9 @@ TEST(LineEditor, BackspaceOverCharactersOfEveryLength) {
 
 TEST(LineEditor, GbkCharactersAreErasedWholeEvenWhenTheirTrailLooksLikeAscii) {
     // 丂 is 0x81 0x40 in GBK: its trail byte is '@'.
-    const Edited e = edit({"a\x81\x40\x7f\x7f" "b\r"}, true);
+    const Edited e = edit({"a\x81\x40\x7f\x7f"
+                           "b\r"},
+                          true);
     EXPECT_EQ(e.line, "b\n");
     EXPECT_EQ(e.echo, "a\x81\x40\b\b  \b\b\b \bb\n");
 }
@@ -94,6 +103,10 @@ TEST(LineEditor, TheTerminalsOwnEditingKeysWork) {
     keys.eof = 0x1a;     // Ctrl-Z ends the input
     EXPECT_EQ(edit({"abc\x18\r"}, false, keys).line, "ab\n");
     EXPECT_EQ(edit({"ab c\x0e\r"}, false, keys).line, "ab \n");
-    EXPECT_EQ(edit({"ab\x0b" "c\r"}, false, keys).line, "c\n");
+    EXPECT_EQ(edit({"ab\x0b"
+                    "c\r"},
+                   false, keys)
+                  .line,
+              "c\n");
     EXPECT_EQ(edit({"\x1a"}, false, keys).line, "<none>");
 }

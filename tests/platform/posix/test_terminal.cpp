@@ -185,7 +185,8 @@ TEST(TerminalPty, KeysSplitOverASlowLinkChooseNothing) {
         put(p.master, "c");
         got.push_back(keyName(t.waitKey({})));
     }
-    EXPECT_EQ(got, (std::vector<std::string>{"<none>", "<special>", "b", "<special>", "<special>", "a", "<special>", "c"}));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"<none>", "<special>", "b", "<special>", "<special>", "a", "<special>", "c"}));
 }
 
 TEST(TerminalPty, WordPromptTakesWhatWasTypedBeforeAndEditsIt) {
@@ -206,7 +207,11 @@ TEST(TerminalPty, WordPromptTakesWhatWasTypedBeforeAndEditsIt) {
         // Typed before the prompt, then edited at it: Backspace, Ctrl-U,
         // Ctrl-W, arrows that edit nothing.
         put(p.master, "xy");
-        std::thread w = later(p.master, "\x7f" "q\x15" "old word\x17\x7f" "new\x1b[D\r");
+        std::thread w = later(p.master,
+                              "\x7f"
+                              "q\x15"
+                              "old word\x17\x7f"
+                              "new\x1b[D\r");
         got.push_back(t.readWord({Awaiting::Kind::Word, {}, -1}));
         w.join();
         screen += shown(p.master);

@@ -24,8 +24,8 @@ struct TempFolder {
     TempFolder() {
         static int n = 0;
         path = fs::temp_directory_path() /
-               ("rulehorror-test-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
-                "-" + std::to_string(++n));
+               ("rulehorror-test-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+                std::to_string(++n));
         fs::create_directories(path);
     }
     ~TempFolder() {
@@ -76,10 +76,10 @@ TEST(CollectionFile, WhatIsTooBigOrNotAFileIsUnreadable) {
         std::size_t bytes;  // a file of this many bytes; 0: a folder in its place
         Kept::Kind want;
     };
-    for (const Case& c : {Case{"the most the game writes", CollectionFile::kMaxBytes, Kept::Found},
-                          Case{"one byte more", CollectionFile::kMaxBytes + 1, Kept::Unreadable},
-                          Case{"far more", 100 * CollectionFile::kMaxBytes, Kept::Unreadable},
-                          Case{"a folder", 0, Kept::Unreadable}}) {
+    for (const Case& c :
+         {Case{"the most the game writes", CollectionFile::kMaxBytes, Kept::Found},
+          Case{"one byte more", CollectionFile::kMaxBytes + 1, Kept::Unreadable},
+          Case{"far more", 100 * CollectionFile::kMaxBytes, Kept::Unreadable}, Case{"a folder", 0, Kept::Unreadable}}) {
         TempFolder tmp;
         CollectionFile store(tmp.utf8());
         if (c.bytes == 0) {

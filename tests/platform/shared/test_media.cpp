@@ -76,10 +76,10 @@ TEST(MediaCommand, TakenApartOrRefused) {
         const char* text;
         const char* want;
     };
-    for (const Case& c : {Case{"play 打字.mp3 repeat", "play|打字.mp3|repeat"}, Case{"play 你被骗了.mp3", "play|你被骗了.mp3"},
-                          Case{"pause 打字.mp3", "pause|打字.mp3"}, Case{"close a", "close|a"},
-                          Case{"pause 打字.mp3 repeat", "-"}, Case{"play a b", "-"}, Case{"play", "-"},
-                          Case{"play ", "-"}, Case{"", "-"}, Case{"play a repeat extra", "-"}}) {
+    for (const Case& c : {Case{"play 打字.mp3 repeat", "play|打字.mp3|repeat"},
+                          Case{"play 你被骗了.mp3", "play|你被骗了.mp3"}, Case{"pause 打字.mp3", "pause|打字.mp3"},
+                          Case{"close a", "close|a"}, Case{"pause 打字.mp3 repeat", "-"}, Case{"play a b", "-"},
+                          Case{"play", "-"}, Case{"play ", "-"}, Case{"", "-"}, Case{"play a repeat extra", "-"}}) {
         EXPECT_EQ(shown(c.text), c.want) << c.text;
     }
 }

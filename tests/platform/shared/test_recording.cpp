@@ -61,8 +61,7 @@ void runOn(Platform& p, SceneFn first, int speed = 0) {
 // Replays `text` fast onto a fresh scripted platform; hands back its screen
 // and whether the recording ran out (as it does after a run that ended by
 // its input).
-std::string replayed(const std::string& text, SceneFn first, ScriptPlatform& out, bool fast = true,
-                     int speed = 0) {
+std::string replayed(const std::string& text, SceneFn first, ScriptPlatform& out, bool fast = true, int speed = 0) {
     recording::Reader reader(recording::fromText(text));
     recording::Replayer r(out, reader, fast);
     bool ended = false;
@@ -155,8 +154,8 @@ TEST(Recording, AWholeRunReplaysScreenForScreenAndKeepsNothing) {
 TEST(Recording, TheDuelReplaysAsItWentWhateverEitherClockDoes) {
     struct Case {
         const char* name;
-        int missed;      // the attack left unblocked (0: none)
-        int wrong;       // the attack answered with a wrong key (0: none)
+        int missed;           // the attack left unblocked (0: none)
+        int wrong;            // the attack answered with a wrong key (0: none)
         std::int64_t lateMs;  // how long after each attack its block comes
         const char* ending;
     };
@@ -222,8 +221,8 @@ TEST(Recording, ATimedWaitsLineWaitsForTheNextSleepAndTheClockForItsEnd) {
 }
 
 TEST(Recording, TextsWithAnyBytesComeBackAsTheyWere) {
-    for (const std::string& text : {std::string(""), std::string("a b\tc\n%41%"), std::string("\x01\x7f\xff\xfe 所有", 10),
-                                    std::string(1000, '%')}) {
+    for (const std::string& text : {std::string(""), std::string("a b\tc\n%41%"),
+                                    std::string("\x01\x7f\xff\xfe 所有", 10), std::string(1000, '%')}) {
         Answer w;
         w.kind = Answer::Word;
         w.text = text;
@@ -423,8 +422,8 @@ TEST(Recording, AGameThatEndsByItselfEndsItsReplayAndNothingMayFollow) {
 TEST(Recording, EditedTimesCannotStallTheReplayOrOverflowItsClock) {
     const std::string head = "rulehorror-recording 1\ngame 1\nedition linux\n";
     const std::string big = "9223372036854775807", small = "-9223372036854775808";
-    const std::string text = head + "key 32 " + big + "\nkey 32 " + big + "\ntimed none " + big +
-                             "\ntimed 97 " + small + "\ntimed 97 " + big + "\nword x " + big + "\n";
+    const std::string text = head + "key 32 " + big + "\nkey 32 " + big + "\ntimed none " + big + "\ntimed 97 " +
+                             small + "\ntimed 97 " + big + "\nword x " + big + "\n";
     const Read r = readAll(text);
     ASSERT_EQ(r.answers.size(), 6u);
     EXPECT_EQ(r.answers[0].us, recording::kMaxAnswerUs);

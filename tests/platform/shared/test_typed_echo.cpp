@@ -11,8 +11,7 @@ TEST(TypedEcho, BackspaceErasesTheLastCharacterAsWideAsItWasDrawn) {
         const char* typed;  // one character after "ab"
         const char* rubout;
     };
-    for (const Case& c : {Case{"c", "\b \b"}, Case{"é", "\b \b"}, Case{"你", "\b\b  \b\b"},
-                          Case{"😀", "\b\b  \b\b"}}) {
+    for (const Case& c : {Case{"c", "\b \b"}, Case{"é", "\b \b"}, Case{"你", "\b\b  \b\b"}, Case{"😀", "\b\b  \b\b"}}) {
         std::string line = std::string("ab") + c.typed;
         EXPECT_EQ(eraseLastCharacter(line), c.rubout) << c.typed;
         EXPECT_EQ(line, "ab") << c.typed;

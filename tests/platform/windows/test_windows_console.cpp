@@ -41,13 +41,18 @@ TEST(WindowsKeys, EventsBecomeTheKeysTheGameReads) {
     };
     const std::vector<Case> cases = {
         {"a letter, down and up", {keyEvent(true, 'A', L'a'), keyEvent(false, 'A', L'a')}, {'a'}},
-        {"Shift alone, then Shift+a", {keyEvent(true, VK_SHIFT, 0), keyEvent(true, 'A', L'A'), keyEvent(false, VK_SHIFT, 0)}, {'A'}},
+        {"Shift alone, then Shift+a",
+         {keyEvent(true, VK_SHIFT, 0), keyEvent(true, 'A', L'A'), keyEvent(false, VK_SHIFT, 0)},
+         {'A'}},
         {"an arrow: one key no scene takes", {keyEvent(true, VK_UP, 0)}, {KeyCode::Special}},
-        {"F1 held for three repeats", {keyEvent(true, VK_F1, 0, 3)}, {KeyCode::Special, KeyCode::Special, KeyCode::Special}},
+        {"F1 held for three repeats",
+         {keyEvent(true, VK_F1, 0, 3)},
+         {KeyCode::Special, KeyCode::Special, KeyCode::Special}},
         {"a held letter", {keyEvent(true, 'W', L'w', 2)}, {'w', 'w'}},
         {"a Chinese character from an input method", {keyEvent(true, 0, L'\u6240')}, {0xE6, 0x89, 0x80}},
         {"a character outside the basic plane, as a surrogate pair",
-         {keyEvent(true, 0, 0xD83D), keyEvent(true, 0, 0xDE00)}, {0xF0, 0x9F, 0x98, 0x80}},
+         {keyEvent(true, 0, 0xD83D), keyEvent(true, 0, 0xDE00)},
+         {0xF0, 0x9F, 0x98, 0x80}},
         {"a lone low surrogate", {keyEvent(true, 0, 0xDE00)}, {}},
         {"Alt and keypad digits: the character comes with Alt's release",
          {keyEvent(true, VK_MENU, 0), keyEvent(true, VK_NUMPAD6, 0), keyEvent(false, VK_NUMPAD6, 0),
@@ -73,10 +78,14 @@ TEST(WindowsKeys, KeysReadAheadBecomeKeyPressesForTheTypedLine) {
         {"Backspace as DEL", {'z', 0x7F, 'a'}, L"z\ba", {0, VK_BACK, 0}},
         {"Tab", {'a', '\t'}, L"a\t", {0, VK_TAB}},
         {"Enter as CR or LF", {'a', '\r', 'b', '\n'}, L"a\rb\r", {0, VK_RETURN, 0, VK_RETURN}},
-        {"a stray pair erased before a code, both ways", {'z', 'z', 0x7F, '\b', '4', '3', '2'}, L"zz\b\b432",
+        {"a stray pair erased before a code, both ways",
+         {'z', 'z', 0x7F, '\b', '4', '3', '2'},
+         L"zz\b\b432",
          {0, 0, VK_BACK, VK_BACK, 0, 0, 0}},
-        {"characters of two, three and four bytes", {0xC3, 0xA9, 0xE6, 0x89, 0x80, 0xF0, 0x9F, 0x98, 0x80},
-         L"\u00E9\u6240\xD83D\xDE00", {0, 0, 0, 0}},
+        {"characters of two, three and four bytes",
+         {0xC3, 0xA9, 0xE6, 0x89, 0x80, 0xF0, 0x9F, 0x98, 0x80},
+         L"\u00E9\u6240\xD83D\xDE00",
+         {0, 0, 0, 0}},
         {"Esc, arrows and other control keys edit nothing", {KeyCode::Special, 0x1B, 0x01, 'a'}, L"a", {0}},
     };
     for (const Case& c : cases) {
@@ -100,7 +109,10 @@ TEST(WindowsText, Gbk936RoundTripAndTheUnmappable) {
     EXPECT_EQ(gbk, std::string("\xC7\xEB\xB0\xB4\xC8\xCE\xD2\xE2\xBC\xFC\xBC\xCC\xD0\xF8. . ."));
     EXPECT_EQ(codePageToUtf8(gbk, 936), utf8);
     // A character GBK lacks becomes question marks (one for each UTF-16 unit).
-    EXPECT_EQ(utf8ToCodePage("\xF0\x9F\x98\x80" "x", 936), "??x");
+    EXPECT_EQ(utf8ToCodePage("\xF0\x9F\x98\x80"
+                             "x",
+                             936),
+              "??x");
     EXPECT_EQ(wideToUtf8(utf8ToWide(utf8)), utf8);
 }
 
@@ -214,12 +226,19 @@ TEST_F(PipedConsole, ATimedWaitEndsNoEarlierThanItsTimeAndKeysStillCome) {
 
 TEST_F(PipedConsole, OutputIsTheCodePagesTextWithoutAttributes) {
     console_->write("\xE4");  // half of 你, held back until the rest comes
-    console_->write("\xBD\xA0" "A");
+    console_->write(
+        "\xBD\xA0"
+        "A");
     console_->setAttr(4);
     console_->clear();
     console_->setAttr(7);
     console_->write("\n");
-    const std::string want = GetACP() == 936 ? std::string("\xC4\xE3" "A\f\n") : std::string("\xE4\xBD\xA0" "A\f\n");
+    const std::string want = GetACP() == 936 ? std::string(
+                                                   "\xC4\xE3"
+                                                   "A\f\n")
+                                             : std::string(
+                                                   "\xE4\xBD\xA0"
+                                                   "A\f\n");
     EXPECT_EQ(shown(), want);
 }
 
