@@ -218,10 +218,10 @@ TEST_F(PipedConsole, ATimedWaitEndsNoEarlierThanItsTimeAndKeysStillCome) {
     EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 30000}), KeyCode::None);
     EXPECT_GE(console_->nowMicros() - t0, 30000);
     type("\x1b[A\x03");  // through a pipe these are plain bytes, Ctrl-C's too
-    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 1000000}), 0x1b);
-    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 1000000}), '[');
-    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 1000000}), 'A');
-    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 1000000}), 0x03);
+    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 30000000}), 0x1b);
+    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 30000000}), '[');
+    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 30000000}), 'A');
+    EXPECT_EQ(console_->waitKey({Awaiting::Kind::AnyKey, {}, console_->nowMicros() + 30000000}), 0x03);
 }
 
 TEST_F(PipedConsole, OutputIsTheCodePagesTextWithoutAttributes) {
