@@ -124,16 +124,21 @@ set(RULEHORROR_GENERATED ${CMAKE_BINARY_DIR}/generated/index.html ${CMAKE_BINARY
   ${CMAKE_BINARY_DIR}/generated/game.js)
 
 # ------------------------------------------------------------ the icons
+# Drawn by rsvg-convert, then put in a palette of 256 colours by pngquant: the
+# icon's few flat colours look the same, at a third of the bytes.
 find_program(RULEHORROR_RSVG rsvg-convert)
-if(NOT RULEHORROR_RSVG)
-  message(FATAL_ERROR "rsvg-convert draws the page's icons: install librsvg2-bin (bash scripts/setup.sh web)")
+find_program(RULEHORROR_PNGQUANT pngquant)
+if(NOT RULEHORROR_RSVG OR NOT RULEHORROR_PNGQUANT)
+  message(FATAL_ERROR "rsvg-convert and pngquant draw the page's icons: install librsvg2-bin and pngquant (bash scripts/setup.sh web)")
 endif()
 set(RULEHORROR_ICONS)
 foreach(size 192 512)
   set(icon ${RULEHORROR_SITE_DIR}/icon-${size}.png)
+  set(drawn ${CMAKE_BINARY_DIR}/generated/icon-${size}-drawn.png)
   add_custom_command(OUTPUT ${icon}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${RULEHORROR_SITE_DIR}
-    COMMAND ${RULEHORROR_RSVG} -w ${size} -h ${size} -o ${icon} ${CMAKE_SOURCE_DIR}/data/rulehorror.svg
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${RULEHORROR_SITE_DIR} ${CMAKE_BINARY_DIR}/generated
+    COMMAND ${RULEHORROR_RSVG} -w ${size} -h ${size} -o ${drawn} ${CMAKE_SOURCE_DIR}/data/rulehorror.svg
+    COMMAND ${RULEHORROR_PNGQUANT} --force --strip --speed 1 --output ${icon} 256 -- ${drawn}
     DEPENDS ${CMAKE_SOURCE_DIR}/data/rulehorror.svg
     COMMENT "Drawing the ${size} px icon")
   list(APPEND RULEHORROR_ICONS ${icon})
