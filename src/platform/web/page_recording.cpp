@@ -8,30 +8,42 @@
 namespace {
 
 // The page may have no recording module at all: then nothing is kept.
+// clang-format off
 EM_JS(void, rh_record_line, (const char* bytes, int size), {
     if (Module.rh.recordLine) Module.rh.recordLine(HEAPU8.slice(bytes, bytes + size));
 });
+// clang-format on
 
 // The recording to replay: how many bytes it has (-1: there is none), then
 // at most `size` of its bytes from `from` on copied to where the game asks;
 // returns how many.
+// clang-format off
 EM_JS(int, rh_replay_size, (), {
     const r = Module.rh.replay;
     return r && r.bytes ? r.bytes.length : -1;
 });
+// clang-format on
+// clang-format off
 EM_JS(int, rh_replay_read, (double from, char* to, int size), {
     const piece = Module.rh.replay.bytes.subarray(from, from + size);
     HEAPU8.set(piece, to);
     return piece.length;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, rh_replay_name, (), { return allocateUTF8(String(Module.rh.replay.name || "录像")); });
+// clang-format on
 
+// clang-format off
 EM_JS(int, rh_replay_fast, (), { return Module.rh.replay.fast ? 1 : 0; });
+// clang-format on
 
+// clang-format off
 EM_JS(void, rh_notice, (const char* text, int size), {
     if (Module.rh.notice) Module.rh.notice(UTF8ToString(text, size));
 });
+// clang-format on
 
 }  // namespace
 

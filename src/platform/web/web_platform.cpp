@@ -18,45 +18,70 @@ namespace {
 
 // The text goes to the page as UTF-8 bytes, copied: the page shows it as
 // its own text.
+// clang-format off
 EM_JS(void, rh_write, (const char* bytes, int size), { Module.rh.write(HEAPU8.slice(bytes, bytes + size)); });
+// clang-format on
 
 // Typed echo: on the screen, not in the record of what the game wrote.
+// clang-format off
 EM_JS(void, rh_echo, (const char* bytes, int size), { Module.rh.echo(HEAPU8.slice(bytes, bytes + size)); });
+// clang-format on
 
+// clang-format off
 EM_JS(void, rh_clear, (), { Module.rh.clear(); });
+// clang-format on
 
 // The next key of the queue: a byte, 256 for an escape sequence, -2 if the
 // queue is empty.
+// clang-format off
 EM_JS(int, rh_poll_key, (), { return Module.rh.pollKey(); });
+// clang-format on
 
 // Suspends the game until a key is queued or timeoutMs ran out (negative:
 // no time-out).
+// clang-format off
 EM_ASYNC_JS(void, rh_wait_key, (double timeoutMs), { await Module.rh.waitKey(timeoutMs); });
+// clang-format on
 
+// clang-format off
 EM_ASYNC_JS(void, rh_sleep, (double ms), { await Module.rh.sleep(ms); });
+// clang-format on
 
+// clang-format off
 EM_JS(double, rh_now_ms, (), { return performance.now(); });
+// clang-format on
 
+// clang-format off
 EM_JS(double, rh_calendar_seconds, (), { return Math.floor(Date.now() / 1000); });
+// clang-format on
 
 // A media command taken apart on this side: the page's player gets the verb,
 // the file and whether it loops.
-EM_JS(void, rh_media, (const char* verb, int verbSize, const char* file, int fileSize, int repeat),
-      { Module.rh.media(UTF8ToString(verb, verbSize), UTF8ToString(file, fileSize), repeat != = 0); });
+// clang-format off
+EM_JS(void, rh_media, (const char* verb, int verbSize, const char* file, int fileSize, int repeat), {
+    Module.rh.media(UTF8ToString(verb, verbSize), UTF8ToString(file, fileSize), repeat !== 0);
+});
+// clang-format on
 
+// clang-format off
 EM_JS(void, rh_finished, (), { Module.rh.finished(); });
+// clang-format on
 
 // What the game waits for: the kind as Awaiting::Kind's value (the page has
 // the kinds' names from this header: game.js, made by the build), the keys
 // of a choice, and the deadline on the performance.now() clock (-1: none).
-EM_JS(void, rh_awaiting, (int kind, const char* keys, int size, double deadlineMs),
-      { Module.rh.awaiting(kind, UTF8ToString(keys, size), deadlineMs); });
+// clang-format off
+EM_JS(void, rh_awaiting, (int kind, const char* keys, int size, double deadlineMs), {
+    Module.rh.awaiting(kind, UTF8ToString(keys, size), deadlineMs);
+});
+// clang-format on
 
 // The collection in localStorage. Storage may be switched off or full, in
 // which case every call throws: each one says so by its result.
 //
 // Loads what is kept: returns the text (allocated, the caller frees it) or 0
 // with *kind 0 for nothing kept, 2 for storage that cannot be read.
+// clang-format off
 EM_JS(char*, rh_collection_load, (int* kind), {
     let text = null;
     try {
@@ -65,24 +90,26 @@ EM_JS(char*, rh_collection_load, (int* kind), {
         HEAP32[kind >> 2] = 2;
         return 0;
     }
-    if (text == = null) {
+    if (text === null) {
         HEAP32[kind >> 2] = 0;
         return 0;
     }
     HEAP32[kind >> 2] = 1;
     return allocateUTF8(text);
 });
+// clang-format on
 
 // Copies what is kept to a key of its own that is not taken yet, then
 // removes it from the usual key. Returns that key (allocated) or 0.
+// clang-format off
 EM_JS(char*, rh_collection_set_aside, (), {
     try {
         const store = window.localStorage;
         const key = Module.rh.collectionKey;
         const text = store.getItem(key);
-        if (text == = null) return 0;
+        if (text === null) return 0;
         let n = 1;
-        while (store.getItem(key + ".damaged-" + n) != = null) n++;
+        while (store.getItem(key + ".damaged-" + n) !== null) n++;
         const aside = key + ".damaged-" + n;
         store.setItem(aside, text);
         store.removeItem(key);
@@ -91,12 +118,14 @@ EM_JS(char*, rh_collection_set_aside, (), {
         return 0;
     }
 });
+// clang-format on
 
 // One setItem: it either replaces the whole value or throws and leaves it.
 // Another tab may write the collection too: each save merges with what is
 // kept (WebPlatform::saveCollection), and should another tab's write still
 // miss what this one kept (it read before this tab's write reached it), the
 // storage event that tells of it puts both together again.
+// clang-format off
 EM_JS(int, rh_collection_save, (const char* text, int size), {
     const mine = UTF8ToString(text, size);
     try {
@@ -112,38 +141,37 @@ EM_JS(int, rh_collection_save, (const char* text, int size), {
         // (Line ends by their codes: a backslash does not pass through this
         // macro.)
         const nl = String.fromCharCode(10);
-        const parts = (t) = > {
-            if (typeof t != = "string") return null;
+        const parts = (t) => {
+            if (typeof t !== "string") return null;
             const lines = t.split(String.fromCharCode(13)).join("").split(nl);
-            if (lines.length != = 5 || lines[0] != = "rulehorror collection 1" || lines[4] != = "") return null;
-            const numbers = (line, name) = > {
+            if (lines.length !== 5 || lines[0] !== "rulehorror collection 1" || lines[4] !== "") return null;
+            const numbers = (line, name) => {
                 const words = line.split(" ");
-                return words[0] == = name ? words.slice(1).map(Number) : null;
+                return words[0] === name ? words.slice(1).map(Number) : null;
             };
             const endings = numbers(lines[1], "endings"), achievements = numbers(lines[2], "achievements");
             const chapter = numbers(lines[3], "chapter");
-            if (!endings || !achievements || !chapter || chapter.length != = 1) return null;
-            if (endings.concat(achievements, chapter).some((n) = > !Number.isInteger(n) || n < 0)) return null;
-            return {endings, achievements, chapter : chapter[0]};
+            if (!endings || !achievements || !chapter || chapter.length !== 1) return null;
+            if (endings.concat(achievements, chapter).some((n) => !Number.isInteger(n) || n < 0)) return null;
+            return {endings, achievements, chapter: chapter[0]};
         };
-        const union = (a, b) = > [... new Set(a.concat(b))].sort((x, y) = > x - y).map((n) = > " " + n).join("");
-        window.addEventListener(
-            "storage", (e) = > {
-                if (e.key != = Module.rh.collectionKey) return;
-                const theirs = parts(e.newValue), ours = parts(Module.rh.keptCollection);
-                if (!theirs || !ours) return;
-                const both = "rulehorror collection 1" + nl + "endings" + union(theirs.endings, ours.endings) + nl +
-                             "achievements" + union(theirs.achievements, ours.achievements) + nl + "chapter " +
-                             Math.max(theirs.chapter, ours.chapter) + nl;
-                if (both == = e.newValue) return;
-                try {
-                    window.localStorage.setItem(Module.rh.collectionKey, both);
-                } catch (err) { /* full or switched off: the next save tries again */
-                }
-            });
+        const union = (a, b) => [...new Set(a.concat(b))].sort((x, y) => x - y).map((n) => " " + n).join("");
+        window.addEventListener("storage", (e) => {
+            if (e.key !== Module.rh.collectionKey) return;
+            const theirs = parts(e.newValue), ours = parts(Module.rh.keptCollection);
+            if (!theirs || !ours) return;
+            const both = "rulehorror collection 1" + nl + "endings" + union(theirs.endings, ours.endings) + nl +
+                         "achievements" + union(theirs.achievements, ours.achievements) + nl +
+                         "chapter " + Math.max(theirs.chapter, ours.chapter) + nl;
+            if (both === e.newValue) return;
+            try {
+                window.localStorage.setItem(Module.rh.collectionKey, both);
+            } catch (err) { /* full or switched off: the next save tries again */ }
+        });
     }
     return 1;
 });
+// clang-format on
 
 std::string takeAllocated(char* p) {
     if (p == nullptr) return {};

@@ -7,6 +7,10 @@
 
 #include "platform/web/web_platform.hpp"
 
+// The tests speak JavaScript inside EM_JS and EM_ASM, which a C++ formatter
+// would break ("===" split in two): the file keeps the form it is written in.
+// clang-format off
+
 namespace {
 
 int failures = 0;
@@ -16,8 +20,7 @@ int failures = 0;
 EM_JS(void, anotherTabWrites, (const char* text, int tellThisTab), {
     const value = UTF8ToString(text);
     localStorage.setItem("rulehorror.collection", value);
-    if (tellThisTab)
-        window.dispatchEvent(new StorageEvent("storage", {key : "rulehorror.collection", newValue : value}));
+    if (tellThisTab) window.dispatchEvent(new StorageEvent("storage", {key: "rulehorror.collection", newValue: value}));
 });
 
 void check(WebPlatform& p, bool good, const std::string& what) {
@@ -42,7 +45,7 @@ void collection(WebPlatform& p) {
     std::string aside = p.setAsideCollection();
     check(p, aside == "rulehorror.collection.damaged-1", "set aside under " + aside);
     check(p, p.loadCollection().kind == Platform::Kept::Nothing, "nothing kept after setting it aside");
-    const bool moved = EM_ASM_INT({ return localStorage.getItem("rulehorror.collection.damaged-1") == = "second"; });
+    const bool moved = EM_ASM_INT({ return localStorage.getItem("rulehorror.collection.damaged-1") === "second"; });
     check(p, moved, "the set-aside text is kept whole");
     p.saveCollection("third");
     aside = p.setAsideCollection();
@@ -83,12 +86,12 @@ void collection(WebPlatform& p) {
         Object.defineProperty(window, "localStorage", {
             configurable: true,
             get() { throw new DOMException("denied", "SecurityError"); }
-});
-});
-kept = p.loadCollection();
-check(p, kept.kind == Platform::Kept::Unreadable, "storage switched off: " + kindName(kept.kind));
-check(p, !p.saveCollection("x"), "storage switched off refuses the save");
-check(p, p.setAsideCollection().empty(), "storage switched off cannot set aside");
+        });
+    });
+    kept = p.loadCollection();
+    check(p, kept.kind == Platform::Kept::Unreadable, "storage switched off: " + kindName(kept.kind));
+    check(p, !p.saveCollection("x"), "storage switched off refuses the save");
+    check(p, p.setAsideCollection().empty(), "storage switched off cannot set aside");
 }
 
 void keys(WebPlatform& p) {
@@ -110,8 +113,7 @@ void keys(WebPlatform& p) {
     const std::int64_t t0 = p.nowMicros();
     k = p.waitKey({Awaiting::Kind::AnyKey, {}, p.nowMicros() + 30000});
     const std::int64_t waited = p.nowMicros() - t0;
-    check(p, k == KeyCode::None && waited >= 30000,
-          "a timed wait runs out, not early: " + std::to_string(waited) + " us");
+    check(p, k == KeyCode::None && waited >= 30000, "a timed wait runs out, not early: " + std::to_string(waited) + " us");
     // The page takes 200 ms to show what a timed wait of 30 ms takes: the
     // wait's deadline has passed when the page is done, so it ends there and
     // then, not 30 ms later.
@@ -153,3 +155,4 @@ int main() {
     p.finished();
     return 0;
 }
+// clang-format on
