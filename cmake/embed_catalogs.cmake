@@ -9,7 +9,7 @@ endfunction()
 bytes_of(${TW} tw)
 bytes_of(${EN} en)
 file(WRITE ${OUT}.tmp "// Generated from po/*.po by cmake/embed_catalogs.cmake: do not edit.
-#include \"platform/catalogs.hpp\"
+#include \"platform/run/catalogs.hpp\"
 
 namespace {
 const unsigned char kTraditional[] = {

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "core/scene.hpp"
-#include "platform/recording/format.hpp"
-#include "platform/recording/recorder.hpp"
-#include "platform/recording/replayer.hpp"
+#include "platform/shared/recording/format.hpp"
+#include "platform/shared/recording/recorder.hpp"
+#include "platform/shared/recording/replayer.hpp"
 #include "platform/script/script_platform.hpp"
 #include "story/story.hpp"
 

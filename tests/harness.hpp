@@ -14,6 +14,10 @@
 enum class RunEnd { Exited, InputEnded };
 
 struct Harness {
+    Harness() = default;
+    // A game in language l, translated by catalog.
+    Harness(Language l, const Catalog* catalog) : game(std::make_unique<Game>(p, RunOptions{false, l}, catalog)) {}
+
     ScriptPlatform p;
     std::unique_ptr<Game> game = std::make_unique<Game>(p);
     State& st = game->st;

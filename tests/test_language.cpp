@@ -12,16 +12,12 @@
 #include "core/text.hpp"
 #include "harness.hpp"
 #include "mo_image.hpp"
-#include "platform/catalogs.hpp"
-#include "platform/session.hpp"
+#include "platform/run/catalogs.hpp"
+#include "platform/run/run.hpp"
 
 namespace {
 
-// Every test leaves the game in Simplified Chinese, as it found it.
-class Languages : public ::testing::Test {
-protected:
-    void TearDown() override { useLanguage(Language::Simplified, nullptr); }
-};
+class Languages : public ::testing::Test {};
 
 const std::vector<std::pair<std::string, std::string>> kPairs = {
     {"", "Content-Type: text/plain; charset=UTF-8\n"},  // the header plays no part
@@ -115,17 +111,16 @@ TEST_F(Languages, TheCompactCatalogFindsLinesByTheirHash) {
 
 TEST_F(Languages, BuiltInCatalogsTranslateAndAMissingOneFallsBack) {
     if (builtInCatalogImage(Language::English).empty()) GTEST_SKIP() << "the page hands its catalog over";
-    for (const char* code : {"zh-TW", "en"}) {
-        EXPECT_EQ(speak(code), code);
-        EXPECT_NE(tr("请按任意键继续. . ."), "请按任意键继续. . .") << code;
+    const std::string_view prompt = "请按任意键继续. . .";
+    for (Language l : {Language::Traditional, Language::English}) {
+        EXPECT_NE(Speech(l, catalogFor(l)).tr(prompt), prompt) << languageCode(l);
     }
-    EXPECT_EQ(speak("zh-CN"), "");
-    EXPECT_EQ(tr("请按任意键继续. . ."), "请按任意键继续. . .");
+    EXPECT_EQ(catalogFor(Language::Simplified), nullptr);
+    EXPECT_EQ(Speech().tr(prompt), prompt);
     // A damaged catalog handed over for a language: that language shows the
     // Simplified lines.
     EXPECT_FALSE(provideCatalog(Language::English, "not a catalog"));
-    EXPECT_EQ(speak("en"), "en");
-    EXPECT_EQ(tr("请按任意键继续. . ."), "请按任意键继续. . .");
+    EXPECT_EQ(Speech(Language::English, catalogFor(Language::English)).tr(prompt), prompt);
     EXPECT_TRUE(provideCatalog(Language::English, builtInCatalogImage(Language::English)));
 }
 
@@ -192,8 +187,7 @@ TEST_F(Languages, EnglishLinesBreakAtATerminalsWidthAndGoWholeThroughAPipe) {
     Catalog en;
     ASSERT_TRUE(en.load(moImage({{"设置完成。", "The speed is set and the story begins."}})));
     for (int width : {0, 21}) {
-        useLanguage(Language::English, &en);
-        Harness h;
+        Harness h(Language::English, &en);
         h.p.width = width;
         h.st.bs = 1;
         h.game->con.CoutStr("设置完成。");
@@ -204,7 +198,6 @@ TEST_F(Languages, EnglishLinesBreakAtATerminalsWidthAndGoWholeThroughAPipe) {
         EXPECT_EQ(h.p.clock, 38 * 20 + 200) << width;
     }
     // Chinese lines are never broken by the game.
-    useLanguage(Language::Simplified, nullptr);
     Harness h;
     h.p.width = 4;
     h.game->con.CoutStr("设置完成。");
@@ -229,8 +222,7 @@ TEST_F(Languages, KeywordsAreTakenInTheirTranslatedAndSimplifiedForms) {
           Case{Language::English, "一定", "Maybe... part of the rules?"}, Case{Language::English, "surely.", ""},
           Case{Language::English, "sure", ""}, Case{Language::Traditional, "殺人", "萬一……"},
           Case{Language::Traditional, "杀人", "萬一……"}, Case{Language::Traditional, "殺", ""}}) {
-        useLanguage(c.lang, c.lang == Language::English ? &en : &tw);
-        Harness h;
+        Harness h(c.lang, c.lang == Language::English ? &en : &tw);
         h.st.bs = 200;
         h.p.keys(" ");
         h.p.keys(std::string(c.word) + "\n ");
@@ -250,19 +242,20 @@ TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeeps) {
     const std::string answers = "calendar 7\ncollection nothing \n";
     struct Case {
         std::string header;  // the settings after the head
-        const char* before;  // the language spoken before the replay
+        Language player;     // the language the player speaks
         const char* firstLine;
         const char* endLine;
     };
-    for (const Case& c : {Case{"setting lang en\n", "zh-CN", "Tip: ", "rulehorror: the recording has finished"},
-                          Case{"setting lang zh-TW\n", "en", "提示：不要多次按鍵", "rulehorror: 錄影放完了"},
+    using L = Language;
+    for (const Case& c : {Case{"setting lang en\n", L::Simplified, "Tip: ", "rulehorror: the recording has finished"},
+                          Case{"setting lang zh-TW\n", L::English, "提示：不要多次按鍵", "rulehorror: 錄影放完了"},
                           // Today's recordings, without the line: Simplified.
-                          Case{"", "en", "提示：不要多次按键", "rulehorror: 录像放完了"}}) {
-        speak(c.before);
+                          Case{"", L::English, "提示：不要多次按键", "rulehorror: 录像放完了"}}) {
         ScriptPlatform out;
         std::string said;
-        const int status = replayRecording(out, recording::fromText(head + c.header + answers), true, "run.rec",
-                                           [&](const std::string& line) { said += line; });
+        const int status = replayRecording(
+            out, {recording::fromText(head + c.header + answers), "run.rec", true},
+            Speech(c.player, catalogFor(c.player)), [&](const std::string& line) { said += line; }, catalogFor);
         EXPECT_EQ(status, 0) << c.header;
         EXPECT_NE(out.screen.find(c.firstLine), std::string::npos) << c.header << out.screen;
         EXPECT_EQ(said.rfind(c.endLine, 0), 0u) << said;
@@ -270,8 +263,9 @@ TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeeps) {
     // A language the game does not know is refused at its line.
     ScriptPlatform out;
     std::string said;
-    EXPECT_EQ(replayRecording(out, recording::fromText(head + "setting lang fr\n" + answers), true, "run.rec",
-                              [&](const std::string& line) { said += line; }),
+    EXPECT_EQ(replayRecording(
+                  out, {recording::fromText(head + "setting lang fr\n" + answers), "run.rec", true}, Speech{},
+                  [&](const std::string& line) { said += line; }, catalogFor),
               2);
     EXPECT_NE(said.find("第 4 行"), std::string::npos) << said;
 }

@@ -92,7 +92,7 @@ void Get_Time(Game& g) {
         return;
     }
     stepBack(s);
-    c.out(fillIn(tr("当前时间：{0}时{1}分。"), {std::to_string(s.tim / 100), std::to_string(s.tim % 100)}));
+    c.out(fillIn(c.tr("当前时间：{0}时{1}分。"), {std::to_string(s.tim / 100), std::to_string(s.tim % 100)}));
     if (s.thing[Ch1::TimeChecks] != -1) s.thing[Ch1::TimeChecks] += 1;
     c.inal();
 }
@@ -101,7 +101,7 @@ void Get_Level(Game& g) {
     Console& c = g.con;
     State& s = g.st;
     stepBack(s);
-    c.out(fillIn(tr("当前楼层：{0}层。"), {std::to_string(s.level)}));
+    c.out(fillIn(c.tr("当前楼层：{0}层。"), {std::to_string(s.level)}));
     c.sleep(500);
     if (s.thing[Ch1::FloorMemory] != 0 && s.thing[Ch1::FloorMemory] != s.level) {
         c.CoutStr("你意识到这里的空间有些问题。");

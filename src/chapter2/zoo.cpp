@@ -43,9 +43,9 @@ bool sameLetters(std::string_view a, std::string_view b) {
 // The Simplified keyword is taken in every language; a translated game also
 // takes each form its catalog gives, in either letter case, blanks around it
 // ignored.
-bool keywordTyped(std::string_view typed, std::string_view keyword) {
+bool keywordTyped(const Speech& speech, std::string_view typed, std::string_view keyword) {
     if (typed == keyword) return true;
-    const std::string_view forms = tr(keyword);
+    const std::string_view forms = speech.tr(keyword);
     if (forms == keyword) return false;
     const std::string_view word = trimmed(typed);
     for (std::size_t at = 0; at <= forms.size();) {
@@ -123,7 +123,7 @@ Scene check(Game& g) {
         // The typing sound plays on while the player types.
         const std::string word = c.word();
         for (const Keyword& k : kKeywords) {
-            if (!keywordTyped(word, k.word)) continue;
+            if (!keywordTyped(c.speech(), word, k.word)) continue;
             c.CoutStr(k.reply);
             if (k.word == "一定") g.st.thing[Ch2::MaySmile] = 1;  // the booth will take a smile
             break;

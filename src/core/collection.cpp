@@ -146,9 +146,9 @@ std::string Keeper::start() {
     if (aside.empty()) {
         keeping_ = false;
         warned_ = true;
-        return std::string(tr("收集记录已损坏，也无法移开，这次游戏的收集不会被保存。"));
+        return std::string(speech_.tr("收集记录已损坏，也无法移开，这次游戏的收集不会被保存。"));
     }
-    return fillIn(tr("收集记录已损坏，已另存为{0}，收集从空开始。"), {aside});
+    return fillIn(speech_.tr("收集记录已损坏，已另存为{0}，收集从空开始。"), {aside});
 }
 
 std::string Keeper::keep() {
@@ -162,5 +162,5 @@ std::string Keeper::keep() {
     kept_ = now;
     if (p_.saveCollection(now.text()) || warned_) return "";
     warned_ = true;
-    return std::string(tr("收集记录无法保存，这次游戏的收集可能不会被保留。"));
+    return std::string(speech_.tr("收集记录无法保存，这次游戏的收集可能不会被保留。"));
 }

@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/state.hpp"
+#include "core/language.hpp"
 #include "core/platform.hpp"
+#include "core/state.hpp"
 
 struct Collection {
     static constexpr int kEndings = 23;      // allend[1..23]
@@ -50,7 +51,8 @@ struct Collection {
 // What is kept only grows, whatever the run's state is set to.
 class Keeper {
 public:
-    Keeper(Platform& p, State& st) : p_(p), st_(st) {}
+    // speech: the language its lines are said in.
+    Keeper(Platform& p, State& st, const Speech& speech) : p_(p), st_(st), speech_(speech) {}
 
     // Reads what is kept into the run state. A damaged or unreadable keep is
     // moved aside and the game starts with an empty collection. Returns the
@@ -65,6 +67,7 @@ public:
 private:
     Platform& p_;
     State& st_;
+    const Speech& speech_;
     Collection kept_;
     bool started_ = false;
     bool keeping_ = true;  // false: a damaged keep could not be moved aside

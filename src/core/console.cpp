@@ -14,7 +14,7 @@ void Console::typeLine(std::string_view shown) {
     // written as they are and the terminal breaks them.
     std::string wrapped;
     std::string_view text = shown;
-    if (activeLanguage() == Language::English) {
+    if (speech_.language() == Language::English) {
         const int columns = p_.columns();
         if (columns > 1) {
             wrapped = wrapWords(shown, static_cast<std::size_t>(columns - 1));

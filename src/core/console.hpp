@@ -47,7 +47,13 @@ class Console {
 public:
     // keeper: told before every wait for the player, so what was gained is
     // kept before the player can close the game (none: nothing is kept).
-    Console(Platform& p, State& st, Keeper* keeper = nullptr) : p_(p), st_(st), keeper_(keeper) {}
+    // speech: the language every line is shown in.
+    Console(Platform& p, State& st, const Speech& speech, Keeper* keeper = nullptr)
+        : p_(p), st_(st), speech_(speech), keeper_(keeper) {}
+
+    // The line the player reads for a Simplified line of the game.
+    std::string_view tr(std::string_view simplified) const { return speech_.tr(simplified); }
+    const Speech& speech() const { return speech_; }
 
     // Types one line in the player's language: each GBK byte then 20/bs ms,
     // the newline then 200/bs ms. The delays run against absolute deadlines,
@@ -118,5 +124,6 @@ private:
 
     Platform& p_;
     State& st_;
+    const Speech& speech_;
     Keeper* keeper_;
 };

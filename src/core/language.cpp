@@ -6,9 +6,6 @@
 
 namespace {
 
-Language g_language = Language::Simplified;
-const Catalog* g_catalog = nullptr;
-
 // Lower case, '_' as '-', and the codeset or modifier (".UTF-8", "@euro") cut off.
 std::string normalise(std::string_view name) {
     std::string n;
@@ -40,14 +37,18 @@ Language languageOfLocale(std::string_view locale) {
     return Language::Simplified;
 }
 
-Language languageFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+std::optional<Language> languageOfEnvironment(const std::function<const char*(const char*)>& getenv) {
     for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = getenv(var);
         if (v == nullptr || *v == '\0') continue;
         const std::string_view s(v);
         return languageOfLocale(s.substr(0, s.find(':')));
     }
-    return Language::Simplified;
+    return std::nullopt;
+}
+
+Language languageFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+    return languageOfEnvironment(getenv).value_or(Language::Simplified);
 }
 
 std::string_view languageCode(Language l) {
@@ -61,16 +62,9 @@ std::string_view languageCode(Language l) {
     }
 }
 
-void useLanguage(Language l, const Catalog* catalog) {
-    g_language = l;
-    g_catalog = l == Language::Simplified ? nullptr : catalog;
-}
-
-Language activeLanguage() { return g_language; }
-
-std::string_view tr(std::string_view simplified) {
-    if (g_catalog == nullptr) return simplified;
-    return g_catalog->find(simplified);
+std::string_view Speech::tr(std::string_view simplified) const {
+    if (catalog_ == nullptr) return simplified;
+    return catalog_->find(simplified);
 }
 
 std::string fillIn(std::string_view pattern, std::initializer_list<std::string_view> args) {

@@ -24,17 +24,33 @@ Language languageOfLocale(std::string_view locale);
 // LC_ALL, LC_MESSAGES and LANG that is set and not empty (LANGUAGE may list
 // several, separated by ':'; its first counts).
 Language languageFromEnvironment(const std::function<const char*(const char*)>& getenv);
+// The same, or nothing when the environment sets none of them.
+std::optional<Language> languageOfEnvironment(const std::function<const char*(const char*)>& getenv);
 
 // The short code of a language: "zh-CN", "zh-TW" or "en".
 std::string_view languageCode(Language l);
 
-// The language every line the player reads is shown in, from now on: the
-// catalog translates (none: the Simplified lines as they are written).
-void useLanguage(Language l, const Catalog* catalog);
-Language activeLanguage();
+// The language a run speaks, chosen once when the run starts and handed to
+// everything that prints: Simplified Chinese as the scenes write it, or
+// another language with the catalog that translates into it. A value: two
+// runs (or a replay and the messages about it) may speak two languages.
+class Speech {
+public:
+    // Simplified Chinese, the lines as they are written.
+    Speech() = default;
+    // The language l, translated by catalog (none, or for Simplified: the
+    // lines as they are written).
+    Speech(Language l, const Catalog* catalog)
+        : language_(l), catalog_(l == Language::Simplified ? nullptr : catalog) {}
 
-// The line the player reads for a Simplified line of the game.
-std::string_view tr(std::string_view simplified);
+    Language language() const { return language_; }
+    // The line the player reads for a Simplified line of the game.
+    std::string_view tr(std::string_view simplified) const;
+
+private:
+    Language language_ = Language::Simplified;
+    const Catalog* catalog_ = nullptr;
+};
 
 // Marks a line kept in a table for the catalog; translated where it is shown.
 #define N_(text) text

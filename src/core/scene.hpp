@@ -20,9 +20,8 @@ struct RunOptions {
     // player who needs longer to read or reach the keys. Off: the duel as
     // it always was.
     bool moreTime = false;
-    // The language the run is played in: "zh-TW" or "en"; "" is the
-    // Simplified Chinese the scenes are written in.
-    std::string language{};
+    // The language the run is played in (a recording keeps it).
+    Language language = Language::Simplified;
 };
 using SceneFn = Scene (*)(Game&);
 
@@ -35,11 +34,16 @@ struct Scene {
 // the collection, the console. It holds the big flag arrays, so it lives on
 // the heap.
 struct Game {
-    explicit Game(Platform& p, RunOptions options = {}) : run(options), keeper(p, st), con(p, st, &keeper) {}
+    // catalog: the one that translates into options.language (none: the
+    // lines as the scenes write them).
+    explicit Game(Platform& p, RunOptions options = {}, const Catalog* catalog = nullptr)
+        : run(options), speech(options.language, catalog), keeper(p, st, speech), con(p, st, speech, &keeper) {}
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
     const RunOptions run;
+    // What every line of the run is shown in.
+    const Speech speech;
     State st;
     Rng rng;
     Keeper keeper;

@@ -65,18 +65,18 @@ void endingsList(Game& g) {
     for (const ListEntry& e : kEndings) {
         std::string line;
         if (e.index == 0) {
-            line = tr(e.title);
+            line = c.tr(e.title);
         } else if (g.st.allend[e.index] == 1) {
             ++reached;
-            line = fillIn(tr("{0}——结局已达成。"), {tr(e.title)});
+            line = fillIn(c.tr("{0}——结局已达成。"), {c.tr(e.title)});
         } else if (e.hidden) {
             // The number stays, with the blanks after its colon; the name is hidden.
-            const std::string_view title = tr(e.title);
+            const std::string_view title = c.tr(e.title);
             std::size_t cut = title.find(':') + 1;
             while (cut < title.size() && title[cut] == ' ') ++cut;
-            line = fillIn(tr("{0}——结局未达成。"), {std::string(title.substr(0, cut)) + "???"});
+            line = fillIn(c.tr("{0}——结局未达成。"), {std::string(title.substr(0, cut)) + "???"});
         } else {
-            line = fillIn(tr("{0}——结局未达成。"), {tr(e.title)});
+            line = fillIn(c.tr("{0}——结局未达成。"), {c.tr(e.title)});
         }
         c.typeLine(line);
     }
@@ -96,9 +96,9 @@ void achievementsList(Game& g) {
         std::string line;
         if (g.st.cj[k] == 1) {
             ++done;
-            line = fillIn(tr("{0}——成就已完成。"), {tr(kAchievementNames[k - 1])});
+            line = fillIn(c.tr("{0}——成就已完成。"), {c.tr(kAchievementNames[k - 1])});
         } else {
-            line = fillIn(tr("{0}——成就未完成。"), {k == 7 ? "???" : tr(kAchievementNames[k - 1])});
+            line = fillIn(c.tr("{0}——成就未完成。"), {k == 7 ? "???" : c.tr(kAchievementNames[k - 1])});
         }
         c.typeLine(line);
     }

@@ -1,5 +1,6 @@
-// The data folder on a POSIX file system.
-#include "platform/data_folder.hpp"
+// The game's files on a POSIX file system: the data folder, the collection
+// file's reading and renaming, and a recording opened to replay.
+#include "platform/shared/disk/data_folder.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,12 +10,22 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <ctime>
 
 namespace {
+
+// Flushes the folder's list of names, so a rename survives a crash. Some
+// file systems cannot; the rename itself has happened either way.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
 
 bool absolute(const char* p) { return p != nullptr && p[0] == '/'; }
 
@@ -153,12 +164,73 @@ bool processRunning(std::uint64_t id) {
     return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
 }
 
-std::string randomTag() {
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device device;
-    std::string tag;
-    for (int i = 0; i < 8; ++i) tag += kChars[device() % (sizeof kChars - 1)];
-    return tag;
+// What the collection file needs of the disk.
+Platform::Kept read(const std::string& path, std::size_t limit) {
+    using Kept = Platform::Kept;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {(errno == ENOENT || errno == ENOTDIR) ? Kept::Nothing : Kept::Unreadable, ""};
+    Kept kept{Kept::Found, ""};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) kept.kind = Kept::Unreadable;
+    char chunk[1024];
+    while (kept.kind == Kept::Found && kept.text.size() < limit) {
+        const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - kept.text.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) kept.kind = Kept::Unreadable;
+        if (n <= 0) break;
+        kept.text.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return kept;
 }
+
+Moved moveToNewName(const std::string& from, const std::string& to, const std::string& folder) {
+    // The new name is claimed first, so no other file can be under it when
+    // the damaged one is renamed there.
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST ? Moved::NameTaken : Moved::Failed;
+    ::close(fd);
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return Moved::Failed;
+    }
+    syncFolder(folder);
+    return Moved::Done;
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    char buf[32] = "0";
+    if (::gmtime_r(&now, &utc) != nullptr) std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &utc);
+    return buf;
+}
+
+}  // namespace DataFolder
+
+namespace DataFolder {
+
+PlainFile openPlainFile(const std::filesystem::path& path) {
+    PlainFile opened;
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return opened;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        opened.result = S_ISDIR(st.st_mode) ? PlainFile::Folder : PlainFile::NotPlain;
+        ::close(fd);
+        return opened;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    opened.file = ::fdopen(fd, "rb");
+    if (opened.file == nullptr) {
+        ::close(fd);
+        return opened;
+    }
+    opened.result = PlainFile::Opened;
+    return opened;
+}
+
+std::string shownName(const std::filesystem::path& path) { return path.string(); }
 
 }  // namespace DataFolder

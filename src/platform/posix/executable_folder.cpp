@@ -1,7 +1,7 @@
 // Where the running program lies, on a POSIX system that has /proc.
 #include <system_error>
 
-#include "platform/data_files.hpp"
+#include "platform/shared/data_files.hpp"
 
 std::filesystem::path executableFolder() {
     std::error_code ec;

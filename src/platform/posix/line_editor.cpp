@@ -2,7 +2,7 @@
 
 #include "core/platform.hpp"
 #include "platform/posix/key_decoder.hpp"
-#include "platform/typed_echo.hpp"
+#include "platform/shared/typed_echo.hpp"
 
 void LineEditor::eraseLast(std::string& line) {
     if (line.empty()) return;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/ansi.hpp"
+#include "platform/shared/ansi.hpp"
 #include "platform/posix/line_editor.hpp"
 #include "platform/posix/monotonic_clock.hpp"
 

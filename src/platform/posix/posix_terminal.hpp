@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/collection_file.hpp"
-#include "platform/media.hpp"
+#include "platform/shared/disk/collection_file.hpp"
+#include "platform/shared/media.hpp"
 #include "platform/posix/charset.hpp"
 #include "platform/posix/key_input.hpp"
 #include "platform/posix/terminal_guard.hpp"
-#include "platform/words.hpp"
+#include "platform/shared/words.hpp"
 
 class PosixTerminal : public PlatformWithCollectionFile {
 public:

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data_files.hpp"
-#include "platform/media_worker.hpp"
+#include "platform/shared/data_files.hpp"
+#include "platform/shared/media_worker.hpp"
 #include "platform/posix/quiet_stderr.hpp"
 #include "platform/posix/sdl_api.hpp"
 #include "platform/posix/sound_file.hpp"

@@ -1,4 +1,4 @@
-#include "platform/catalogs.hpp"
+#include "platform/run/catalogs.hpp"
 
 #include "core/catalog.hpp"
 
@@ -24,15 +24,9 @@ bool provideCatalog(Language l, std::string_view image) {
     return s.catalog.load(image);
 }
 
-std::string speak(std::string_view code) {
-    const Language l = parseLanguage(code).value_or(Language::Simplified);
-    if (l == Language::Simplified) {
-        useLanguage(l, nullptr);
-        return "";
-    }
+const Catalog* catalogFor(Language l) {
+    if (l == Language::Simplified) return nullptr;
     Loaded& s = slot(l);
-    // The built-in catalog is read the first time the language is asked for.
     if (!s.tried) provideCatalog(l, builtInCatalogImage(l));
-    useLanguage(l, &s.catalog);
-    return std::string(languageCode(l));
+    return &s.catalog;
 }

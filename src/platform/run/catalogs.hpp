@@ -1,8 +1,7 @@
-// The catalogs an edition carries (compiled into the program, or handed over
-// by the page) and the choice of the language a run is played in.
+// The catalogs an edition carries: compiled into the program, or handed over
+// by the page.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "core/language.hpp"
@@ -18,7 +17,8 @@ std::string_view builtInCatalogImage(Language l);
 // language then falls back to the Simplified lines.
 bool provideCatalog(Language l, std::string_view image);
 
-// Makes the language named by code ("zh-CN", "zh-TW", "en"; "" or a name it
-// does not know: Simplified Chinese) the one every line is shown in, with
-// its catalog. Returns the code a recording keeps: "" for Simplified.
-std::string speak(std::string_view code);
+// The catalog that translates into l: the one handed over, else the
+// built-in one, read the first time it is asked for. Nothing for
+// Simplified Chinese; a damaged or missing catalog is an empty one, which
+// shows the Simplified lines.
+const Catalog* catalogFor(Language l);

@@ -1,4 +1,4 @@
-#include "platform/options.hpp"
+#include "platform/run/options.hpp"
 
 #include <optional>
 
@@ -36,7 +36,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
                 cl.usageAfterError = false;
                 return cl;
             }
-            cl.options.language = languageCode(*l);
+            cl.options.language = *l;
             ++i;
             continue;
         }
@@ -73,12 +73,10 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     return cl;
 }
 
-RunOptions runOptions(const Options& o) {
+RunOptions runOptions(const Options& o, Language l) {
     RunOptions run;
     run.moreTime = o.moreTime;
-    // A recording names the language only when it is not Simplified Chinese.
-    const std::optional<Language> l = parseLanguage(o.language);
-    if (l && *l != Language::Simplified) run.language = languageCode(*l);
+    run.language = l;
     return run;
 }
 
@@ -88,26 +86,26 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     return parseCommandLine(args);
 }
 
-std::string errorText(const CommandLine& cl) {
-    std::string line = fillIn(tr(cl.error), {cl.errorArgument}) + "\n";
-    return cl.usageAfterError ? line + usageText() : line;
+std::string errorText(const CommandLine& cl, const Speech& speech) {
+    std::string line = fillIn(speech.tr(cl.error), {cl.errorArgument}) + "\n";
+    return cl.usageAfterError ? line + usageText(speech) : line;
 }
 
-std::string usageText() {
+std::string usageText(const Speech& speech) {
     return std::string(
-        tr("用法：rulehorror [选项]\n"
-           "规则怪谈文字冒险游戏：读懂规则，活下去。用单个按键作答。\n"
-           "\n"
-           "  --mute        静音游玩，不加载任何声音库\n"
-           "  --no-save     不读取也不保存收藏（每次都从头开始），也不留录像\n"
-           "  --more-time   决斗中每次格挡的时限延长为十倍\n"
-           "  --record 文件 把这一局的录像也写到该文件\n"
-           "  --replay 文件 回放录像中的一局（不读写收藏）\n"
-           "  --fast        回放时不停顿\n"
-           "  --lang 语言   用这种语言游玩：zh-CN（简体中文）、zh-TW（繁体中文）、en（英文）；\n"
-           "                不给时按系统的语言（LANGUAGE、LC_ALL、LC_MESSAGES、LANG）\n"
-           "  --help        显示本帮助并退出\n"
-           "  --version     显示版本并退出\n"));
+        speech.tr("用法：rulehorror [选项]\n"
+                  "规则怪谈文字冒险游戏：读懂规则，活下去。用单个按键作答。\n"
+                  "\n"
+                  "  --mute        静音游玩，不加载任何声音库\n"
+                  "  --no-save     不读取也不保存收藏（每次都从头开始），也不留录像\n"
+                  "  --more-time   决斗中每次格挡的时限延长为十倍\n"
+                  "  --record 文件 把这一局的录像也写到该文件\n"
+                  "  --replay 文件 回放录像中的一局（不读写收藏）\n"
+                  "  --fast        回放时不停顿\n"
+                  "  --lang 语言   用这种语言游玩：zh-CN（简体中文）、zh-TW（繁体中文）、en（英文）；\n"
+                  "                不给时按系统的语言（LANGUAGE、LC_ALL、LC_MESSAGES、LANG）\n"
+                  "  --help        显示本帮助并退出\n"
+                  "  --version     显示版本并退出\n"));
 }
 
 std::string versionText() { return "rulehorror " RULEHORROR_VERSION "\n"; }

@@ -1,22 +1,24 @@
 // The game's command line, shared by every edition's entry point.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/language.hpp"
 #include "core/scene.hpp"
 
 // What the player asked for on the command line.
 struct Options {
-    bool mute = false;      // --mute: no sound at all, no audio library loaded
-    bool noSave = false;    // --no-save: the collection is neither read nor written
-                            // and no recording is kept beside it
-    bool moreTime = false;  // --more-time: the duel gives ten times its time
-    std::string record;     // --record FILE: the run's recording written there as well
-    std::string replay;     // --replay FILE: plays that recording instead of the player
-    bool fast = false;      // --fast: the replay without any delay
-    std::string language;   // --lang NAME: "zh-CN", "zh-TW" or "en"; "" the system's
+    bool mute = false;                 // --mute: no sound at all, no audio library loaded
+    bool noSave = false;               // --no-save: the collection is neither read nor written
+                                       // and no recording is kept beside it
+    bool moreTime = false;             // --more-time: the duel gives ten times its time
+    std::string record;                // --record FILE: the run's recording written there as well
+    std::string replay;                // --replay FILE: plays that recording instead of the player
+    bool fast = false;                 // --fast: the replay without any delay
+    std::optional<Language> language;  // --lang NAME; none: the system's
 };
 
 // What the entry point does after reading the command line.
@@ -37,7 +39,7 @@ struct CommandLine {
 
 // The line for a command line not understood, in the player's language, with
 // the usage after it where it helps.
-std::string errorText(const CommandLine& cl);
+std::string errorText(const CommandLine& cl, const Speech& speech);
 
 // Reads the arguments after the program's name, left to right. --help and
 // --version act at once, as does the first argument not understood; options
@@ -47,11 +49,11 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args);
 // The same for main's own argc and argv.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
-// The settings of a run played as the options ask.
-RunOptions runOptions(const Options& o);
+// The settings of a run played as the options ask, in the language l.
+RunOptions runOptions(const Options& o, Language l);
 
 // The short usage in the player's language, in UTF-8, ending with a line end.
-std::string usageText();
+std::string usageText(const Speech& speech);
 
 // The name and the version, ending with a line end.
 std::string versionText();

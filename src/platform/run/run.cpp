@@ -1,22 +1,17 @@
-#include "platform/session.hpp"
+#include "platform/run/run.hpp"
 
 #include <memory>
 
-#include "platform/catalogs.hpp"
-#include "platform/data_folder.hpp"
-#include "platform/recording/files.hpp"
-#include "platform/recording/recorder.hpp"
-#include "platform/recording/replay_file.hpp"
-#include "platform/recording/replayer.hpp"
+#include "platform/shared/recording/recorder.hpp"
+#include "platform/shared/recording/replayer.hpp"
 #include "story/story.hpp"
 
 namespace {
 
-// The game itself, in the run's language, to its end or the end of its input
-// or its output; true when it came to its own end (the player quit).
-bool play(Platform& p, const RunOptions& run) {
-    speak(run.language);
-    auto game = std::make_unique<Game>(p, run);
+// The game itself, to its end or the end of its input or its output; true
+// when it came to its own end (the player quit).
+bool play(Platform& p, const RunOptions& run, const Catalog* catalog) {
+    auto game = std::make_unique<Game>(p, run, catalog);
     try {
         runScenes(*game, {gameMain});
         return true;
@@ -28,60 +23,81 @@ bool play(Platform& p, const RunOptions& run) {
     return false;
 }
 
-int refuse(std::string_view name, const recording::Bad& b, const Say& say) {
+int refuse(std::string_view name, const recording::Bad& b, const Speech& said, const Say& say) {
+    const std::string why = b.text(said);
     const std::string line =
-        b.line > 0 ? fillIn(tr("rulehorror: 录像 '{0}' 第 {1} 行：{2}"), {name, std::to_string(b.line), b.what})
-                   : fillIn(tr("rulehorror: 录像 '{0}'：{1}"), {name, b.what});
+        b.line > 0 ? fillIn(said.tr("rulehorror: 录像 '{0}' 第 {1} 行：{2}"), {name, std::to_string(b.line), why})
+                   : fillIn(said.tr("rulehorror: 录像 '{0}'：{1}"), {name, why});
     say(line + "\n");
     return 2;
 }
 
 }  // namespace
 
-void playRecorded(Platform& edition, recording::Sink* sink, std::string_view editionName, const RunOptions& run) {
+void playRecorded(Platform& platform, recording::Sink* sink, std::string_view edition, const RunOptions& run,
+                  const Catalog* catalog) {
     if (sink == nullptr) {
-        play(edition, run);
+        play(platform, run, catalog);
         return;
     }
-    recording::Recorder recorder(edition, *sink, gameVersion(), editionName, run);
-    play(recorder, run);
+    recording::Recorder recorder(platform, *sink, gameVersion(), edition, run);
+    play(recorder, run, catalog);
 }
 
-int replayRecording(Platform& edition, recording::Source source, bool fast, std::string_view name, const Say& say) {
+int replayRecording(Platform& platform, Replay replay, const Speech& said, const Say& say, const CatalogFor& catalogs) {
+    Speech shown = said;
     try {
-        recording::Reader reader(std::move(source));
-        recording::Replayer replayer(edition, reader, fast);
+        recording::Reader reader(std::move(replay.source));
+        recording::Replayer replayer(platform, reader, replay.fast);
+        const RunOptions& run = reader.header().settings;
+        shown = Speech(run.language, catalogs(run.language));
         try {
             // A game that ended by itself (the player quit) is the
             // recording's end: nothing may follow it.
-            if (play(replayer, reader.header().settings)) replayer.finish();
+            if (play(replayer, run, catalogs(run.language))) replayer.finish();
         } catch (const recording::Replayer::Ended&) {
         }
-        say(fillIn(tr("rulehorror: 录像放完了（共 {0} 个回答）。"), {std::to_string(replayer.played())}) + "\n");
+        say(fillIn(shown.tr("rulehorror: 录像放完了（共 {0} 个回答）。"), {std::to_string(replayer.played())}) + "\n");
         return 0;
     } catch (const recording::Bad& b) {
-        return refuse(name, b, say);
+        return refuse(replay.name, b, shown, say);
     }
 }
 
-int playOrReplay(Platform& edition, const Options& o, const std::string& dataFolder, std::string_view editionName,
-                 const Say& say) {
-    if (!o.replay.empty()) {
-        const std::string name = recording::shownName(o.replay);
-        try {
-            return replayRecording(edition, recording::openReplayFile(o.replay), o.fast, name, say);
-        } catch (const recording::Bad& b) {
-            return refuse(name, b, say);
-        }
+int runGame(Host& host, const CommandLine& cl) {
+    const Options& o = cl.options;
+    // Chosen once: the player's --lang, else the system's.
+    const Language language = o.language.value_or(host.systemLanguage());
+    const Speech player(language, host.catalog(language));
+    const Say say = [&host](const std::string& text) { host.say(text); };
+    switch (cl.action) {
+        case CommandLine::Help:
+            host.out(usageText(player));
+            return 0;
+        case CommandLine::Version:
+            host.out(versionText());
+            return 0;
+        case CommandLine::Misuse:
+            host.say(errorText(cl, player));
+            return kMisuseStatus;
+        case CommandLine::Play:
+            break;
     }
-    const std::string record = o.record.empty() ? "" : recording::shownName(o.record);  // UTF-8 on every edition
-    if (!record.empty() && recording::isGamesOwnFile(record, DataFolder::defaultFolder())) {
-        say(fillIn(tr("rulehorror: --record 不能写在游戏自己的文件上（收集记录、last-run、previous-run）：'{0}'"),
-                   {record}) +
+    Platform& platform = host.platform(o.mute);
+    int status = 0;
+    if (std::optional<Replay> replay = host.replay(o)) {
+        status =
+            replayRecording(platform, std::move(*replay), player, say, [&host](Language l) { return host.catalog(l); });
+    } else if (const std::string own = host.ownFileRecordedOver(o); !own.empty()) {
+        say(fillIn(
+                player.tr("rulehorror: --record 不能写在游戏自己的文件上（收集记录、last-run、previous-run）：'{0}'"),
+                {own}) +
             "\n");
-        return kMisuseStatus;
+        status = kMisuseStatus;
+    } else {
+        const std::unique_ptr<Keeping> keeping = host.keep(o, player);
+        playRecorded(platform, keeping->sink(), host.edition(), runOptions(o, language), host.catalog(language));
     }
-    recording::RunFiles files(dataFolder, record, say);
-    playRecorded(edition, files.sink(), editionName, runOptions(o));
-    return 0;
+    host.finished();
+    return status;
 }

@@ -1,39 +1,38 @@
-// One run of the game, shared by every edition: played live and recorded as
-// it goes, or a recording replayed.
+// One run of the game, put together the same way for every edition: the
+// command line answered, the language chosen once, the game played (and
+// recorded, and kept where the edition keeps things) or a recording
+// replayed, on whatever host the edition's main hands over.
 #pragma once
 
-#include <cstdio>
-#include <filesystem>
 #include <functional>
-#include <string>
 #include <string_view>
 
+#include "core/language.hpp"
 #include "core/platform.hpp"
 #include "core/scene.hpp"
-#include "platform/options.hpp"
-#include "platform/recording/format.hpp"
+#include "platform/run/host.hpp"
+#include "platform/run/options.hpp"
 
 namespace recording {
 class Sink;
 }
 
-// Prints one line (UTF-8, its line end included) on standard error or
-// beside the game.
-using Say = std::function<void(const std::string&)>;
+// Runs the game on host as the command line asks; returns the exit status.
+// Everything said about the run (its command line, its recording, what
+// cannot be kept) is in the player's language: --lang, else the system's.
+// A replay shows its game in the language its recording keeps.
+int runGame(Host& host, const CommandLine& cl);
 
-// Plays the game with these settings on `edition`, recording it to `sink`
-// (none: not recorded).
-void playRecorded(Platform& edition, recording::Sink* sink, std::string_view editionName, const RunOptions& run);
+// The catalog for a language, as a host gives it.
+using CatalogFor = std::function<const Catalog*(Language)>;
 
-// Replays the recording read from `source` on `edition`, with the settings
-// it was recorded with, and returns the exit status: 0 at its end or the
-// game's (said in one line), 2 when it cannot be read or does not fit the
-// game (one line naming `name` and the line).
-int replayRecording(Platform& edition, recording::Source source, bool fast, std::string_view name, const Say& say);
+// Plays the game with these settings on platform (its lines translated by
+// catalog), recording it to sink (none: not recorded).
+void playRecorded(Platform& platform, recording::Sink* sink, std::string_view edition, const RunOptions& run,
+                  const Catalog* catalog);
 
-// Plays the game on `edition` and returns the exit status. With o.replay the
-// recording is played back on it (nothing is read from the player, nothing
-// kept); else the game is played and recorded to `dataFolder`'s last-run
-// (UTF-8; none when it is empty) and to o.record.
-int playOrReplay(Platform& edition, const Options& o, const std::string& dataFolder, std::string_view editionName,
-                 const Say& say);
+// Replays a recording on platform, in the language the recording keeps, and
+// returns the exit status: 0 at its end or the game's, 2 when it cannot be
+// read or does not fit the game. Either way one line says so, in said's
+// language, naming the recording and the line.
+int replayRecording(Platform& platform, Replay replay, const Speech& said, const Say& say, const CatalogFor& catalogs);

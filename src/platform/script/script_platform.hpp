@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/platform.hpp"
-#include "platform/words.hpp"
+#include "platform/shared/words.hpp"
 
 class ScriptPlatform : public Platform {
 public:

@@ -1,4 +1,4 @@
-#include "platform/ansi.hpp"
+#include "platform/shared/ansi.hpp"
 
 std::string ansiForAttr(std::uint16_t attr) {
     if ((attr & 0x0F) == 7) return "\x1b[0m";

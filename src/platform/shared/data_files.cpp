@@ -1,4 +1,4 @@
-#include "platform/data_files.hpp"
+#include "platform/shared/data_files.hpp"
 
 #include <string>
 #include <system_error>

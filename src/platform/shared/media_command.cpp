@@ -1,4 +1,4 @@
-#include "platform/media.hpp"
+#include "platform/shared/media.hpp"
 
 std::optional<MediaCommand> parseMediaCommand(std::string_view text) {
     const auto sp = text.find(' ');

@@ -1,4 +1,4 @@
-#include "platform/media_worker.hpp"
+#include "platform/shared/media_worker.hpp"
 
 #include <atomic>
 #include <condition_variable>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/media.hpp"
+#include "platform/shared/media.hpp"
 
 // What a player does with each command, on its worker thread only.
 class MediaBackend {

@@ -1,4 +1,4 @@
-#include "platform/media.hpp"
+#include "platform/shared/media.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/typed_echo.hpp"
+#include "platform/shared/typed_echo.hpp"
 
 #include "core/text.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/words.hpp"
+#include "platform/shared/words.hpp"
 
 #include "core/platform.hpp"
 

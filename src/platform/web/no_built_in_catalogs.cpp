@@ -1,5 +1,5 @@
 // The page carries no catalog in the program: it fetches the one language
 // the player reads and hands it over (rh_set_language).
-#include "platform/catalogs.hpp"
+#include "platform/run/catalogs.hpp"
 
 std::string_view builtInCatalogImage(Language) { return {}; }

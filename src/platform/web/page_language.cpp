@@ -10,17 +10,17 @@
 #include <string_view>
 
 #include "core/language.hpp"
-#include "platform/catalogs.hpp"
+#include "platform/run/catalogs.hpp"
 
 namespace {
 
-std::string g_language;
+Language g_language = Language::Simplified;
 
 }  // namespace
 
-std::string pageLanguage() { return g_language; }
+Language pageLanguage() { return g_language; }
 
-// Returns 1 if the game now speaks that language, 0 if it stays in
+// Returns 1 if the game will speak that language, 0 if it speaks
 // Simplified Chinese (a language it does not know, a damaged catalog). The
 // memory is the game's from here on: the catalog is copied and it is freed.
 extern "C" EMSCRIPTEN_KEEPALIVE int rh_set_language(const char* lang, const unsigned char* bytes, int size) {
@@ -30,7 +30,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int rh_set_language(const char* lang, const unsi
     if (ok && *l != Language::Simplified)
         ok = bytes != nullptr && size > 0 &&
              provideCatalog(*l, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
-    g_language = ok ? speak(languageCode(*l)) : speak("");
+    g_language = ok ? *l : Language::Simplified;
     std::free(const_cast<char*>(lang));
     return ok ? 1 : 0;
 }

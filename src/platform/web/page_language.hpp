@@ -1,8 +1,8 @@
 // The language the page chose for the game, and the catalog it fetched.
 #pragma once
 
-#include <string>
+#include "core/language.hpp"
 
-// The code of the language the page set ("" for Simplified Chinese, also
-// when it set none or its catalog could not be read).
-std::string pageLanguage();
+// The language the page set (Simplified Chinese when it set none or its
+// catalog could not be read).
+Language pageLanguage();

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/recording/format.hpp"
-#include "platform/recording/recorder.hpp"
+#include "platform/shared/recording/format.hpp"
+#include "platform/shared/recording/recorder.hpp"
 
 // Each line goes to the page as it is written.
 class PageSink : public recording::Sink {

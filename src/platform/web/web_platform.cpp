@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/collection.hpp"
-#include "platform/ansi.hpp"
-#include "platform/media.hpp"
-#include "platform/typed_echo.hpp"
-#include "platform/words.hpp"
+#include "platform/shared/ansi.hpp"
+#include "platform/shared/media.hpp"
+#include "platform/shared/typed_echo.hpp"
+#include "platform/shared/words.hpp"
 
 // The page's side of each call is the object the page hands the module as
 // Module.rh (web/bridge.js, where every call is listed).

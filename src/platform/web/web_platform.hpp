@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "core/platform.hpp"
-#include "platform/words.hpp"
+#include "platform/shared/words.hpp"
 
 class WebPlatform : public Platform {
 public:

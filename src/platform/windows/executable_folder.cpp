@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/data_files.hpp"
+#include "platform/shared/data_files.hpp"
 
 std::filesystem::path executableFolder() {
     std::wstring exe(MAX_PATH, L'\0');

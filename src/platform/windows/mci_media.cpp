@@ -15,7 +15,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/data_files.hpp"
+#include "platform/shared/data_files.hpp"
 #include "platform/windows/mci_media.hpp"
 #include "platform/windows/win_text.hpp"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/media_worker.hpp"
+#include "platform/shared/media_worker.hpp"
 
 // Hands one command string to MCI; true if MCI carried it out.
 using MciSend = std::function<bool(const std::wstring& command)>;

@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/collection_file.hpp"
-#include "platform/media.hpp"
+#include "platform/shared/disk/collection_file.hpp"
+#include "platform/shared/media.hpp"
 #include "platform/windows/console_guard.hpp"
 #include "platform/windows/pipe_reader.hpp"
 #include "platform/windows/precise_timer.hpp"
 #include "platform/windows/win_text.hpp"
-#include "platform/words.hpp"
+#include "platform/shared/words.hpp"
 
 class WindowsConsole : public PlatformWithCollectionFile {
 public:

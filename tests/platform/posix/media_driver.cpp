@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/media.hpp"
+#include "platform/shared/media.hpp"
 
 int main() {
     auto player = makeMediaPlayer();

@@ -15,21 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/collection_file.hpp"
+#include "temp_folder.hpp"
+#include "platform/shared/disk/collection_file.hpp"
 
 namespace fs = std::filesystem;
 using Kept = Platform::Kept;
 
 namespace {
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string name = (fs::temp_directory_path() / "rulehorror-test-XXXXXX").string();
-        path = ::mkdtemp(name.data());
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
 
 std::set<std::string> names(const fs::path& folder) {
     std::set<std::string> out;

@@ -15,22 +15,14 @@
 #include <vector>
 
 #include "core/collection.hpp"
-#include "platform/collection_file.hpp"
-#include "platform/data_folder.hpp"
-#include "platform/recording/files.hpp"
+#include "temp_folder.hpp"
+#include "platform/shared/disk/collection_file.hpp"
+#include "platform/shared/disk/data_folder.hpp"
+#include "platform/shared/disk/recording_files.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string name = (fs::temp_directory_path() / "rulehorror-test-XXXXXX").string();
-        path = ::mkdtemp(name.data());
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
 
 unsigned modeOf(const fs::path& p) {
     struct stat st {};

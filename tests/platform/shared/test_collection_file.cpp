@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/collection_file.hpp"
+#include "platform/shared/disk/collection_file.hpp"
 
 namespace fs = std::filesystem;
 using Kept = Platform::Kept;

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/data_files.hpp"
+#include "platform/shared/data_files.hpp"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/media_worker.hpp"
+#include "platform/shared/media_worker.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/options.hpp"
+#include "platform/run/options.hpp"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(CommandLine, ReadsEachOptionAndRefusesTheRest) {
         EXPECT_EQ(cl.options.noSave, c.noSave) << shown;
         EXPECT_EQ(cl.options.moreTime, c.moreTime) << shown;
         if (c.action == A::Misuse) {
-            const std::string error = errorText(cl);
+            const std::string error = errorText(cl, Speech{});
             EXPECT_NE(error.find(c.errorNames), std::string::npos) << shown << ": " << error;
             EXPECT_EQ(error.back(), '\n') << shown;
         } else {
@@ -72,7 +72,7 @@ TEST(CommandLine, MainsArgumentsSkipTheProgramName) {
 }
 
 TEST(CommandLine, UsageNamesEveryOptionAndVersionTheBuildsNumber) {
-    const std::string usage = usageText();
+    const std::string usage = usageText(Speech{});
     for (std::string_view option :
          {"--help", "--version", "--mute", "--no-save", "--more-time", "--record", "--replay", "--fast"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
@@ -107,7 +107,8 @@ TEST(CommandLine, RecordAndReplayTakeTheFileThatFollows) {
         EXPECT_EQ(cl.options.replay, c.replay);
         EXPECT_EQ(cl.options.fast, c.fast);
         if (c.action == A::Misuse) {
-            EXPECT_NE(errorText(cl).find(c.fast ? "'--fast'" : "'--re"), std::string::npos) << errorText(cl);
+            EXPECT_NE(errorText(cl, Speech{}).find(c.fast ? "'--fast'" : "'--re"), std::string::npos)
+                << errorText(cl, Speech{});
         }
     }
 }

@@ -14,10 +14,11 @@
 #include "chapter1/chapter1.hpp"
 #include "core/collection.hpp"
 #include "harness.hpp"
-#include "platform/recording/format.hpp"
-#include "platform/recording/recorder.hpp"
-#include "platform/recording/replayer.hpp"
-#include "platform/session.hpp"
+#include "platform/shared/recording/format.hpp"
+#include "platform/shared/recording/recorder.hpp"
+#include "platform/shared/recording/replayer.hpp"
+#include "platform/run/catalogs.hpp"
+#include "platform/run/run.hpp"
 #include "story/story.hpp"
 
 namespace {
@@ -237,7 +238,7 @@ TEST(Recording, TextsWithAnyBytesComeBackAsTheyWere) {
         EXPECT_EQ(rec.answers[0].us, 12);
         EXPECT_EQ(rec.answers[1].text, text);
         EXPECT_EQ(rec.answers[1].line, 6);
-        EXPECT_TRUE(rec.header.settings.language.empty());
+        EXPECT_EQ(rec.header.settings.language, Language::Simplified);
     }
 }
 
@@ -278,8 +279,8 @@ TEST(Recording, DamagedRecordingsAreRefusedNamingTheLine) {
             readAll(c.text);
             ADD_FAILURE() << "taken: " << c.text.substr(0, 80);
         } catch (const recording::Bad& b) {
-            EXPECT_EQ(b.line, c.line) << c.text.substr(0, 80) << ": " << b.what;
-            EXPECT_NE(b.what.find(c.says), std::string::npos) << b.what;
+            EXPECT_EQ(b.line, c.line) << c.text.substr(0, 80) << ": " << b.text();
+            EXPECT_NE(b.text().find(c.says), std::string::npos) << b.text();
         }
     }
     // A text-mode copy's "\r\n" is read as well.
@@ -338,7 +339,7 @@ TEST(Recording, AReplayThatNoLongerFitsTheGameStopsAtItsLine) {
         ADD_FAILURE() << "played on";
     } catch (const recording::Bad& b) {
         EXPECT_EQ(b.line, 6);
-        EXPECT_NE(b.what.find("word"), std::string::npos) << b.what;
+        EXPECT_NE(b.text().find("word"), std::string::npos) << b.text();
     }
 }
 
@@ -377,8 +378,9 @@ TEST(Recording, ARecordingCutAnywhereReplaysUpToItsLastWholeLine) {
         const std::string text = run.recording.substr(0, cut);
         ScriptPlatform out;
         std::string said;
-        const int status = replayRecording(out, recording::fromText(text), true, "cut.rec",
-                                           [&](const std::string& line) { said += line; });
+        const int status = replayRecording(
+            out, {recording::fromText(text), "cut.rec", true}, Speech{}, [&](const std::string& line) { said += line; },
+            catalogFor);
         SCOPED_TRACE("cut at " + std::to_string(cut));
         ASSERT_EQ(status, 0) << said;
         EXPECT_NE(said.find("录像放完了"), std::string::npos) << said;
@@ -407,8 +409,9 @@ TEST(Recording, AGameThatEndsByItselfEndsItsReplayAndNothingMayFollow) {
     for (const Case& c : cases) {
         ScriptPlatform out;
         std::string said;
-        const int status = replayRecording(out, recording::fromText(run.recording + c.tail), true, "q.rec",
-                                           [&](const std::string& line) { said += line; });
+        const int status = replayRecording(
+            out, {recording::fromText(run.recording + c.tail), "q.rec", true}, Speech{},
+            [&](const std::string& line) { said += line; }, catalogFor);
         EXPECT_EQ(status, c.status) << c.name << ": " << said;
         EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -507,11 +510,11 @@ TEST(Recording, ALineTheSinkCannotKeepEndsTheRecordingThereAndTheGameGoesOn) {
 TEST(Recording, TheLanguageIsASettingOnlyWhenItIsNotTheDefault) {
     RunOptions run;
     EXPECT_EQ(recording::header("1", "linux", run).find("lang"), std::string::npos);
-    run.language = "zh-TW";
+    run.language = Language::Traditional;
     run.moreTime = true;
     const std::string head = recording::header("1", "linux", run);
     EXPECT_NE(head.find("\nsetting lang zh-TW\n"), std::string::npos) << head;
     const Read r = readAll(head + "calendar 1\n");
-    EXPECT_EQ(r.header.settings.language, "zh-TW");
+    EXPECT_EQ(r.header.settings.language, Language::Traditional);
     EXPECT_TRUE(r.header.settings.moreTime);
 }

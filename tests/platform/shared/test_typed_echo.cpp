@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/typed_echo.hpp"
+#include "platform/shared/typed_echo.hpp"
 
 TEST(TypedEcho, BackspaceErasesTheLastCharacterAsWideAsItWasDrawn) {
     struct Case {

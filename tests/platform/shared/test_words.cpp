@@ -6,7 +6,7 @@
 
 #include "core/platform.hpp"
 #include "platform/script/script_platform.hpp"
-#include "platform/words.hpp"
+#include "platform/shared/words.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "platform/collection_file.hpp"
+#include "platform/shared/disk/collection_file.hpp"
 
 #include "core/collection.hpp"
-#include "platform/data_folder.hpp"
+#include "platform/shared/disk/data_folder.hpp"
 
 CollectionFile::CollectionFile(std::string folder)
     : folder_(std::move(folder)), path_(folder_.empty() ? "" : DataFolder::join(folder_, "collection.txt")) {}
@@ -11,7 +11,7 @@ std::string CollectionFile::defaultFolder() { return DataFolder::defaultFolder()
 Platform::Kept CollectionFile::load() {
     if (path_.empty()) return {};
     // One byte more than allowed shows a file that is not the game's.
-    Platform::Kept kept = CollectionFs::read(path_, kMaxBytes + 1);
+    Platform::Kept kept = DataFolder::read(path_, kMaxBytes + 1);
     if (kept.kind == Platform::Kept::Found && kept.text.size() > kMaxBytes) kept.kind = Platform::Kept::Unreadable;
     if (kept.kind != Platform::Kept::Found) kept.text.clear();
     return kept;
@@ -24,15 +24,15 @@ std::string damagedName(const std::string& path, const std::string& stamp, int a
 
 std::string CollectionFile::setAside() {
     if (path_.empty()) return "";
-    const std::string stamp = CollectionFs::utcStamp();
+    const std::string stamp = DataFolder::utcStamp();
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const std::string name = damagedName(path_, stamp, attempt);
-        switch (CollectionFs::moveToNewName(path_, name, folder_)) {
-            case CollectionFs::Moved::Done:
+        switch (DataFolder::moveToNewName(path_, name, folder_)) {
+            case DataFolder::Moved::Done:
                 return name;
-            case CollectionFs::Moved::NameTaken:
+            case DataFolder::Moved::NameTaken:
                 continue;
-            case CollectionFs::Moved::Failed:
+            case DataFolder::Moved::Failed:
                 return "";
         }
     }

@@ -4,8 +4,8 @@
 // damaged one renamed aside, never deleted. Games playing at the same time
 // each add what they gained: every save merges with the file as it is at
 // that moment, under the folder's lock. What differs between the editions is
-// only how a file is read and renamed (CollectionFs, in each edition's
-// folder) and the folder itself.
+// only how a file is read and renamed, and the folder itself (DataFolder,
+// each edition's own).
 #pragma once
 
 #include <memory>
@@ -56,20 +56,6 @@ private:
 // ...): `path`.damaged-`stamp`, then -2, -3 ... after it. stamp is the date
 // and time in UTC, "YYYYMMDD-HHMMSS".
 std::string damagedName(const std::string& path, const std::string& stamp, int attempt);
-
-// What each edition's file system does for the store (posix/collection_fs.cpp,
-// windows/collection_fs.cpp). Paths are UTF-8.
-namespace CollectionFs {
-// Reads the file, at most `limit` bytes of it: Nothing when there is no file,
-// Unreadable when it cannot be read or is not a plain file.
-Platform::Kept read(const std::string& path, std::size_t limit);
-// Renames `from` to `to` only if no file is called `to` yet.
-enum class Moved { Done, NameTaken, Failed };
-Moved moveToNewName(const std::string& from, const std::string& to, const std::string& folder);
-// The date and time in UTC, "YYYYMMDD-HHMMSS": the same wherever the player
-// lives.
-std::string utcStamp();
-}  // namespace CollectionFs
 
 // A platform that keeps the collection in a CollectionFile, or nothing
 // without one (--no-save).

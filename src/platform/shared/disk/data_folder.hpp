@@ -1,18 +1,24 @@
-// The game's data folder ($XDG_DATA_HOME/rulehorror/ on POSIX,
-// %APPDATA%\rulehorror\ on Windows) as each edition's file system keeps it:
-// made in one place, private to the player (the folder 0700, every file the
-// game writes in it 0600, whatever the umask), one game at a time changing
-// it under a lock, and no file written through a link the game did not
-// make. The collection (collection_file) and the recordings
-// (recording/files) both keep their files through here. Paths are UTF-8.
+// Each edition's one route to its disk (posix/data_folder.cpp,
+// windows/data_folder.cpp; the page has none). Chiefly the game's data
+// folder ($XDG_DATA_HOME/rulehorror/ on POSIX, %APPDATA%\rulehorror\ on
+// Windows): made in one place, private to the player (the folder 0700, every
+// file the game writes in it 0600, whatever the umask), one game at a time
+// changing it under a lock, and no file written through a link the game did
+// not make. The collection (collection_file), the recordings
+// (recording_files) and a replayed file (replay_file) all go through here.
+// Paths are UTF-8.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/platform.hpp"
 
 namespace DataFolder {
 
@@ -97,7 +103,29 @@ std::vector<std::string> names(const std::string& folder, std::string_view prefi
 // This process's id, and whether a process of that id is still running.
 std::uint64_t ownProcess();
 bool processRunning(std::uint64_t id);
-// A few random bytes as letters and digits, for a name no other game picks.
+// A few random bytes as letters and digits, for a name no other game picks
+// (the same on every edition: shared/disk/data_folder.cpp).
 std::string randomTag();
+
+// Reads a file, at most `limit` bytes of it: Nothing when there is no file,
+// Unreadable when it cannot be read or is not a plain file.
+Platform::Kept read(const std::string& path, std::size_t limit);
+// Renames `from` to `to` only if no file is called `to` yet.
+enum class Moved { Done, NameTaken, Failed };
+Moved moveToNewName(const std::string& from, const std::string& to, const std::string& folder);
+// The date and time in UTC, "YYYYMMDD-HHMMSS": the same wherever the player
+// lives.
+std::string utcStamp();
+
+// A file the player named, opened to be read only if it is a plain file (a
+// FIFO, a device or a folder is refused at once, never waited on).
+struct PlainFile {
+    enum Result { Opened, CannotOpen, Folder, NotPlain } result = CannotOpen;
+    std::FILE* file = nullptr;  // the file when Opened, the caller's to close
+};
+PlainFile openPlainFile(const std::filesystem::path& path);
+
+// A path as the player typed it, in UTF-8, for messages.
+std::string shownName(const std::filesystem::path& path);
 
 }  // namespace DataFolder

@@ -1,4 +1,4 @@
-#include "platform/recording/files.hpp"
+#include "platform/shared/disk/recording_files.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -90,7 +90,7 @@ bool isGamesOwnFile(const std::string& path, const std::string& dataFolder) {
     return false;
 }
 
-RunFiles::RunFiles(const std::string& folder, const std::string& record,
+RunFiles::RunFiles(const std::string& folder, const std::string& record, const Speech& speech,
                    const std::function<void(const std::string&)>& say) {
     if (!folder.empty()) {
         bool kept = false;
@@ -106,11 +106,12 @@ RunFiles::RunFiles(const std::string& folder, const std::string& record,
                 kept = true;
             }
         }
-        if (!kept) say(std::string(tr("rulehorror: 数据文件夹里存不下这一局的录像（last-run），游戏照常进行")) + "\n");
+        if (!kept)
+            say(std::string(speech.tr("rulehorror: 数据文件夹里存不下这一局的录像（last-run），游戏照常进行")) + "\n");
     }
     if (!record.empty()) {
         auto f = DataFolder::File::createOrEmpty(record);
-        if (!f) say(fillIn(tr("rulehorror: 无法写入录像 '{0}'，这一局不录像"), {record}) + "\n");
+        if (!f) say(fillIn(speech.tr("rulehorror: 无法写入录像 '{0}'，这一局不录像"), {record}) + "\n");
         sink_.add(std::move(f));
     }
 }

@@ -15,9 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/collection_file.hpp"
-#include "platform/data_folder.hpp"
-#include "platform/recording/recorder.hpp"
+#include "core/language.hpp"
+#include "platform/shared/disk/collection_file.hpp"
+#include "platform/shared/disk/data_folder.hpp"
+#include "platform/shared/recording/recorder.hpp"
 
 namespace recording {
 
@@ -58,13 +59,14 @@ private:
 };
 
 // The files one live run is recorded to. say prints one line on standard
-// error (UTF-8, with its line end).
+// error (UTF-8, with its line end), in speech's language.
 class RunFiles {
 public:
     // Opens this run's own file in folder (none when folder is "") and the
     // file record names (none when ""). Says so, once, when either cannot be
     // kept; the game plays on.
-    RunFiles(const std::string& folder, const std::string& record, const std::function<void(const std::string&)>& say);
+    RunFiles(const std::string& folder, const std::string& record, const Speech& speech,
+             const std::function<void(const std::string&)>& say);
     // The run's own file becomes last-run.
     ~RunFiles();
     RunFiles(const RunFiles&) = delete;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/recording/format.hpp"
+#include "platform/shared/recording/format.hpp"
 
 namespace recording {
 

@@ -1,4 +1,4 @@
-#include "platform/recording/format.hpp"
+#include "platform/shared/recording/format.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -83,7 +83,7 @@ std::vector<std::string_view> split(std::string_view line) {
 void checkBytes(std::string_view line, int n) {
     for (const char ch : line) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7f) throw Bad{n, std::string(tr("这一行含有录像里不会有的字节"))};
+        if (c < 0x20 || c == 0x7f) throw Bad{n, N_("这一行含有录像里不会有的字节")};
     }
 }
 
@@ -119,6 +119,12 @@ std::string_view kindName(Answer::Kind k) {
     return "?";
 }
 
+std::string Bad::text(const Speech& speech) const {
+    const std::string_view first = args.empty() ? std::string_view() : std::string_view(args[0]);
+    const std::string_view second = args.size() < 2 ? std::string_view() : std::string_view(args[1]);
+    return fillIn(speech.tr(what), {first, second});
+}
+
 std::string header(std::string_view gameVersion, std::string_view edition, const RunOptions& settings) {
     std::string h(kMagic);
     h += ' ' + std::to_string(kFormat) + "\n";
@@ -127,7 +133,8 @@ std::string header(std::string_view gameVersion, std::string_view edition, const
     h += "setting " + std::string(kMoreTime) + (settings.moreTime ? " 1\n" : " 0\n");
     // The default language is written as nothing, so a recording of it reads
     // as it always has.
-    if (!settings.language.empty()) h += "setting " + std::string(kLanguage) + ' ' + escape(settings.language) + "\n";
+    if (settings.language != Language::Simplified)
+        h += "setting " + std::string(kLanguage) + ' ' + escape(languageCode(settings.language)) + "\n";
     return h;
 }
 
@@ -176,14 +183,14 @@ bool Reader::readLine() {
         const std::size_t end = buf_.find('\n', from_);
         if (end != std::string::npos) {
             ++n_;
-            if (end - from_ + 1 > kMaxLine) throw Bad{n_, std::string(tr("这一行太长"))};
+            if (end - from_ + 1 > kMaxLine) throw Bad{n_, N_("这一行太长")};
             line_.assign(buf_, from_, end - from_);
             from_ = end + 1;
             if (!line_.empty() && line_.back() == '\r') line_.pop_back();
             checkBytes(line_, n_);
             return true;
         }
-        if (buf_.size() - from_ >= kMaxLine) throw Bad{n_ + 1, std::string(tr("这一行太长"))};
+        if (buf_.size() - from_ >= kMaxLine) throw Bad{n_ + 1, N_("这一行太长")};
         if (drained_) return false;
         // Keep only the unread part, then read more after it.
         buf_.erase(0, from_);
@@ -197,28 +204,30 @@ bool Reader::readLine() {
 }
 
 Reader::Reader(Source source) : source_(std::move(source)) {
-    auto bad = [&](std::string why) { return Bad{n_, std::move(why)}; };
+    auto bad = [&](std::string why, std::vector<std::string> args = {}) {
+        return Bad{n_, std::move(why), std::move(args)};
+    };
     std::vector<std::string_view> p;
     for (int want = 1; want <= 3; ++want) {
         if (!readLine()) {
-            if (n_ == 0 && buf_.size() == from_) throw Bad{1, std::string(tr("录像是空的"))};
-            throw Bad{n_ + 1, std::string(tr("录像头不完整"))};
+            if (n_ == 0 && buf_.size() == from_) throw Bad{1, N_("录像是空的")};
+            throw Bad{n_ + 1, N_("录像头不完整")};
         }
         p = split(line_);
         if (want == 1) {
             std::int64_t format = 0;
             if (p.size() != 2 || p[0] != kMagic || !number(p[1], format) || format < 1)
-                throw bad(std::string(tr("这不是 rulehorror 的录像")));
+                throw bad(N_("这不是 rulehorror 的录像"));
             if (format > kFormat)
-                throw bad(fillIn(tr("录像的格式版本 {0} 比本游戏新（本游戏读得了版本 {1}），请用新版本的游戏回放"),
-                                 {std::to_string(format), std::to_string(kFormat)}));
+                throw bad(N_("录像的格式版本 {0} 比本游戏新（本游戏读得了版本 {1}），请用新版本的游戏回放"),
+                          {std::to_string(format), std::to_string(kFormat)});
             header_.format = static_cast<int>(format);
             continue;
         }
         const std::string_view name = want == 2 ? "game" : "edition";
         std::string value;
         if (p.size() != 2 || p[0] != name || p[1].empty() || !unescape(p[1], value))
-            throw bad(fillIn(tr("录像头缺少 {0} 一行"), {name}));
+            throw bad(N_("录像头缺少 {0} 一行"), {std::string(name)});
         (want == 2 ? header_.game : header_.edition) = value;
     }
     // The settings, up to the first answer, which is held for next().
@@ -234,10 +243,10 @@ Reader::Reader(Source source) : source_(std::move(source)) {
         }
         // A language this game speaks, by its code; Simplified is the default.
         if (p.size() == 3 && p[1] == kLanguage && (p[2] == "zh-TW" || p[2] == "en" || p[2] == "zh-CN")) {
-            header_.settings.language = p[2] == "zh-CN" ? "" : std::string(p[2]);
+            header_.settings.language = *parseLanguage(p[2]);
             continue;
         }
-        throw bad(fillIn(tr("本游戏不认识这个设置：{0}"), {p.size() > 1 ? p[1].substr(0, 40) : ""}));
+        throw bad(N_("本游戏不认识这个设置：{0}"), {std::string(p.size() > 1 ? p[1].substr(0, 40) : "")});
     }
 }
 
@@ -253,8 +262,10 @@ std::optional<Answer> Reader::next() {
 std::optional<Answer> Reader::parse() {
     const std::vector<std::string_view> p = split(line_);
     const std::string_view kind = p[0];
-    auto bad = [&](std::string_view why) { return Bad{n_, std::string(why)}; };
-    if (kind == "setting") throw bad(tr("设置只能写在录像头里"));
+    auto bad = [&](std::string_view why, std::vector<std::string> args = {}) {
+        return Bad{n_, std::string(why), std::move(args)};
+    };
+    if (kind == "setting") throw bad(N_("设置只能写在录像头里"));
     Answer a;
     a.line = n_;
     bool ok = false;
@@ -293,9 +304,9 @@ std::optional<Answer> Reader::parse() {
         a.kind = Answer::Aside;
         ok = p.size() == 2 && unescape(p[1], a.text);
     } else {
-        throw bad(fillIn(tr("不认识的一行：“{0}”"), {kind.substr(0, 40)}));
+        throw bad(N_("不认识的一行：“{0}”"), {std::string(kind.substr(0, 40))});
     }
-    if (!ok) throw bad(fillIn(tr("这一行“{0}”写得不对"), {kind}));
+    if (!ok) throw bad(N_("这一行“{0}”写得不对"), {std::string(kind)});
     return a;
 }
 

@@ -31,7 +31,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/language.hpp"
 #include "core/scene.hpp"
 
 namespace recording {
@@ -70,9 +72,14 @@ struct Header {
 };
 
 // A recording that cannot be read, or no longer fits the run replaying it.
+// Why is kept in Simplified, as the catalogs' key, and said in the language
+// of whoever shows it.
 struct Bad {
-    int line;  // 0: the file as a whole
-    std::string what;
+    int line;                         // 0: the file as a whole
+    std::string what;                 // a Simplified pattern ...
+    std::vector<std::string> args{};  // ... whose {0}, {1} these fill
+    // Why, in that speech's language.
+    std::string text(const Speech& speech = {}) const;
 };
 
 // The header a recording of this game's version starts with, its settings

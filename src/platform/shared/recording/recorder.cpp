@@ -1,4 +1,4 @@
-#include "platform/recording/recorder.hpp"
+#include "platform/shared/recording/recorder.hpp"
 
 #include <utility>
 

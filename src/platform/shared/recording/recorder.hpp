@@ -10,7 +10,7 @@
 
 #include "core/platform.hpp"
 #include "core/scene.hpp"
-#include "platform/recording/format.hpp"
+#include "platform/shared/recording/format.hpp"
 
 namespace recording {
 

@@ -1,4 +1,4 @@
-#include "platform/recording/replayer.hpp"
+#include "platform/shared/recording/replayer.hpp"
 
 #include <algorithm>
 
@@ -19,15 +19,16 @@ Answer Replayer::take(Answer::Kind want) {
     std::optional<Answer> a = reader_.next();
     if (!a) throw Ended{};
     if (a->kind != want)
-        throw Bad{a->line, fillIn(tr("录像这里是“{0}”，游戏此时要的却是“{1}”：录像与游戏对不上"),
-                                  {kindName(a->kind), kindName(want)})};
+        throw Bad{a->line,
+                  N_("录像这里是“{0}”，游戏此时要的却是“{1}”：录像与游戏对不上"),
+                  {std::string(kindName(a->kind)), std::string(kindName(want))}};
     ++played_;
     return std::move(*a);
 }
 
 void Replayer::finish() {
     if (const std::optional<Answer> a = reader_.next())
-        throw Bad{a->line, std::string(tr("这一局在这里之前已经结束：录像与游戏对不上"))};
+        throw Bad{a->line, N_("这一局在这里之前已经结束：录像与游戏对不上")};
 }
 
 void Replayer::advance(std::int64_t us, std::int64_t showUs) {

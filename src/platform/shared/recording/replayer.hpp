@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/platform.hpp"
-#include "platform/recording/format.hpp"
+#include "platform/shared/recording/format.hpp"
 
 namespace recording {
 

@@ -1,0 +1,60 @@
+#include "platform/posix/posix_host.hpp"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/run/catalogs.hpp"
+#include "platform/shared/disk/keeping.hpp"
+
+namespace {
+
+// Writes a UTF-8 text in the locale's character set, as the game's own texts are.
+void print(std::FILE* to, const std::string& utf8) {
+    std::setlocale(LC_CTYPE, "");
+    std::string out = utf8;
+    if (isGbkCodeset(nl_langinfo(CODESET))) GbkCodec().toGbk(utf8, out);
+    std::fwrite(out.data(), 1, out.size(), to);
+}
+
+}  // namespace
+
+void fillClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+}
+
+Language PosixHost::systemLanguage() {
+    return languageFromEnvironment([](const char* name) { return std::getenv(name); });
+}
+
+const Catalog* PosixHost::catalog(Language l) { return catalogFor(l); }
+
+void PosixHost::out(const std::string& text) { print(stdout, text); }
+
+void PosixHost::say(const std::string& text) { print(stderr, text); }
+
+Platform& PosixHost::platform(bool mute) {
+    // --mute: no sound at all, no audio library loaded.
+    if (!terminal_) terminal_ = std::make_unique<PosixTerminal>(mute ? makeSilentMediaPlayer() : makeMediaPlayer());
+    return *terminal_;
+}
+
+std::optional<Replay> PosixHost::replay(const Options& o) { return disk::replayNamed(o); }
+
+std::string PosixHost::ownFileRecordedOver(const Options& o) { return disk::ownFileRecordedOver(o); }
+
+std::unique_ptr<Keeping> PosixHost::keep(const Options& o, const Speech& speech) {
+    return disk::keep(*terminal_, o, speech, [this](const std::string& text) { say(text); });
+}

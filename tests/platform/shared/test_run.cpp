@@ -1,0 +1,111 @@
+// One run put together on a scripted host: the command line answered and the
+// language chosen once, a live run recorded in that language, and a replay's
+// messages all said in one language.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/run/catalogs.hpp"
+#include "platform/run/run.hpp"
+#include "platform/script/script_platform.hpp"
+#include "platform/shared/recording/recorder.hpp"
+
+namespace {
+
+// A host whose system speaks `system`, whose replay (if any) is a text, and
+// which records a live run into `recorded`.
+class ScriptHost : public Host {
+public:
+    explicit ScriptHost(Language system) : system_(system) {}
+
+    std::string_view edition() const override { return "linux"; }
+    Language systemLanguage() override { return system_; }
+    const Catalog* catalog(Language l) override { return catalogFor(l); }
+    void out(const std::string& text) override { printed += text; }
+    void say(const std::string& text) override { said += text; }
+    Platform& platform(bool) override { return screen; }
+    std::optional<Replay> replay(const Options&) override {
+        if (!replayText) return std::nullopt;
+        return Replay{recording::fromText(*replayText), "run.rec", true};
+    }
+    std::string ownFileRecordedOver(const Options&) override { return ""; }
+    std::unique_ptr<Keeping> keep(const Options&, const Speech&) override {
+        struct Lines : Keeping, recording::Sink {
+            explicit Lines(std::string& to) : to_(to) {}
+            recording::Sink* sink() override { return this; }
+            bool put(std::string_view line) override {
+                to_ += line;
+                return true;
+            }
+            std::string& to_;
+        };
+        return std::make_unique<Lines>(recorded);
+    }
+    void finished() override { ++finishedRuns; }
+
+    ScriptPlatform screen;
+    std::optional<std::string> replayText;  // must outlive the run
+    std::string printed, said, recorded;
+    int finishedRuns = 0;
+
+private:
+    Language system_;
+};
+
+bool builtIn() { return !builtInCatalogImage(Language::English).empty(); }
+
+const std::string kHead = "rulehorror-recording 1\ngame 1.0.0\nedition linux\n";
+
+}  // namespace
+
+TEST(Run, TheCommandLineIsAnsweredInThePlayersLanguage) {
+    if (!builtIn()) GTEST_SKIP() << "the page hands its catalog over";
+    struct Case {
+        std::vector<std::string_view> args;
+        Language system;
+        int status;
+        const char* printed;  // what starts standard output
+        const char* said;     // what starts standard error
+    };
+    for (const Case& c : {
+             Case{{"--help"}, Language::English, 0, "Usage: rulehorror", ""},
+             Case{{"--help", "--lang", "zh-CN"}, Language::English, 0, "", ""},
+             Case{{"--lang", "zh-TW", "--help"}, Language::English, 0, "用法：", ""},
+             Case{{"--bogus"}, Language::English, 2, "", "rulehorror: unrecognized option '--bogus'"},
+             Case{{"--version"}, Language::Traditional, 0, "rulehorror ", ""},
+         }) {
+        ScriptHost host(c.system);
+        EXPECT_EQ(runGame(host, parseCommandLine(c.args)), c.status) << c.args[0];
+        EXPECT_EQ(host.printed.rfind(c.printed, 0), 0u) << host.printed;
+        EXPECT_EQ(host.said.rfind(c.said, 0), 0u) << host.said;
+        EXPECT_EQ(host.screen.screen, "") << "nothing is played";
+    }
+    // Simplified help, as the scenes write it, for --lang zh-CN.
+    ScriptHost host(Language::English);
+    runGame(host, parseCommandLine({"--lang", "zh-CN", "--help"}));
+    EXPECT_EQ(host.printed.rfind("用法：rulehorror", 0), 0u) << host.printed;
+}
+
+TEST(Run, ALiveRunPlaysAndIsRecordedInTheLanguageChosenOnce) {
+    if (!builtIn()) GTEST_SKIP() << "the page hands its catalog over";
+    struct Case {
+        std::vector<std::string_view> args;
+        Language system;
+        const char* header;  // the recording's language line ("": none)
+        const char* shown;
+    };
+    for (const Case& c : {Case{{}, Language::English, "setting lang en\n", "Tip: "},
+                          Case{{"--lang", "zh-TW"}, Language::English, "setting lang zh-TW\n", "提示：不要多次按鍵"},
+                          Case{{"--lang", "zh-CN"}, Language::Traditional, "", "提示：不要多次按键"}}) {
+        ScriptHost host(c.system);
+        EXPECT_EQ(runGame(host, parseCommandLine(c.args)), 0);
+        EXPECT_NE(host.screen.screen.find(c.shown), std::string::npos) << host.screen.screen;
+        EXPECT_EQ(host.recorded.find("setting lang") != std::string::npos, *c.header != '\0') << host.recorded;
+        if (*c.header) {
+            EXPECT_NE(host.recorded.find(c.header), std::string::npos) << host.recorded;
+        }
+        EXPECT_EQ(host.finishedRuns, 1);
+    }
+}
