@@ -109,3 +109,44 @@ TEST(Run, ALiveRunPlaysAndIsRecordedInTheLanguageChosenOnce) {
         EXPECT_EQ(host.finishedRuns, 1);
     }
 }
+
+TEST(Run, EverythingSaidAboutAReplayIsInThePlayersLanguageItsGameInTheRecordings) {
+    if (!builtIn()) GTEST_SKIP() << "the page hands its catalog over";
+    // A Traditional player replays an English recording: the game shows in
+    // English; from a bad header line to the recording's end every message
+    // is Traditional.
+    const std::string answers = "calendar 7\ncollection nothing \n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"the end", kHead + "setting lang en\n" + answers, 0, "rulehorror: 錄影放完了"},
+        {"a bad header line after the language", kHead + "setting lang en\nsetting slower 1\n", 2,
+         "rulehorror: 錄影 'run.rec' 第 5 行"},
+        {"a bad later line", kHead + "setting lang en\n" + answers + "jump 1\n", 2,
+         "rulehorror: 錄影 'run.rec' 第 7 行"},
+        {"a line that does not fit the game", kHead + "setting lang en\n" + answers + "word x 1\n", 2,
+         "rulehorror: 錄影 'run.rec' 第 7 行"},
+        {"not a recording", "hello\n", 2, "rulehorror: 錄影 'run.rec' 第 1 行"},
+    };
+    for (const Case& c : cases) {
+        ScriptHost host(Language::Traditional);
+        host.replayText = c.text;
+        EXPECT_EQ(runGame(host, parseCommandLine(std::vector<std::string_view>{})), c.status) << c.what;
+        EXPECT_EQ(host.said.rfind(c.said, 0), 0u) << c.what << ": " << host.said;
+        // The reason after the line's number is Traditional too: no
+        // Simplified-only character, no English word.
+        EXPECT_EQ(host.said.find("录像"), std::string::npos) << c.what << ": " << host.said;
+        EXPECT_EQ(host.said.find("recording"), std::string::npos) << c.what << ": " << host.said;
+        EXPECT_EQ(host.recorded, "") << "a replay is not recorded again";
+        EXPECT_EQ(host.finishedRuns, 1);
+    }
+    // The replayed game itself: English.
+    ScriptHost host(Language::Traditional);
+    host.replayText = kHead + "setting lang en\n" + answers;
+    runGame(host, parseCommandLine(std::vector<std::string_view>{}));
+    EXPECT_NE(host.screen.screen.find("Tip: "), std::string::npos) << host.screen.screen;
+}
