@@ -236,7 +236,7 @@ TEST_F(Languages, KeywordsAreTakenInTheirTranslatedAndSimplifiedForms) {
     }
 }
 
-TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeeps) {
+TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeepsAndSaysItsEndInThePlayers) {
     if (builtInCatalogImage(Language::English).empty()) GTEST_SKIP() << "the page hands its catalog over";
     const std::string head = "rulehorror-recording 1\ngame 1.0.0\nedition linux\n";
     const std::string answers = "calendar 7\ncollection nothing \n";
@@ -247,10 +247,12 @@ TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeeps) {
         const char* endLine;
     };
     using L = Language;
-    for (const Case& c : {Case{"setting lang en\n", L::Simplified, "Tip: ", "rulehorror: the recording has finished"},
-                          Case{"setting lang zh-TW\n", L::English, "提示：不要多次按鍵", "rulehorror: 錄影放完了"},
-                          // Today's recordings, without the line: Simplified.
-                          Case{"", L::English, "提示：不要多次按键", "rulehorror: 录像放完了"}}) {
+    // The player's language says the end; the recording's plays the game.
+    for (const Case& c :
+         {Case{"setting lang en\n", L::Simplified, "Tip: ", "rulehorror: 录像放完了"},
+          Case{"setting lang zh-TW\n", L::English, "提示：不要多次按鍵", "rulehorror: the recording has finished"},
+          // Today's recordings, without the line: Simplified.
+          Case{"", L::Traditional, "提示：不要多次按键", "rulehorror: 錄影放完了"}}) {
         ScriptPlatform out;
         std::string said;
         const int status = replayRecording(

@@ -411,9 +411,9 @@ def check(walk, rc, out, err):
     return problems
 
 
-def run_game(command, data, stdin, timeout, encoding, cwd=None):
+def run_game(command, data, stdin, timeout, encoding, cwd=None, env_extra=None):
     """One run of the binary with its own collection folder."""
-    env = dict(os.environ, XDG_DATA_HOME=data)
+    env = dict(os.environ, XDG_DATA_HOME=data, **(env_extra or {}))
     proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, cwd=cwd or os.path.dirname(data), env=env)
     try:
@@ -456,13 +456,21 @@ def replay_walk(command, walk, workdir, scale, replay_dir):
     with open(os.path.join(replay_dir, walk.name + ".out"), encoding="utf-8", newline="") as f:
         want = f.read()
     started = time.monotonic()
-    out, err, rc = run_game(command + ["--replay", "run.rec", "--fast"], data, b"", 60 * scale, "utf-8", cwd=cwd)
+    # The player's system speaks Simplified Chinese whatever the recording's
+    # language: the game replays in the recording's, and what is said about
+    # the replay (its end) is in the player's.
+    out, err, rc = run_game(command + ["--replay", "run.rec", "--fast"], data, b"", 60 * scale, "utf-8", cwd=cwd,
+                            env_extra={"LANGUAGE": "zh_CN"})
     elapsed = time.monotonic() - started
     problems = []
     if rc != 0:
         problems.append("replay: exit code %s, want 0" % rc)
-    end_of_recording = F("rulehorror: 录像放完了（共 {0} 个回答）。", "\0").split("\0")[0] if CATALOG else END_OF_RECORDING
-    other = [l for l in err.splitlines() if end_of_recording not in l]
+    # The page fetches the catalog of the recording's language only, and
+    # says the end in that language.
+    ends = [END_OF_RECORDING]
+    if CATALOG:
+        ends.append(F("rulehorror: 录像放完了（共 {0} 个回答）。", "\0").split("\0")[0])
+    other = [l for l in err.splitlines() if not any(e in l for e in ends)]
     if other:
         problems.append("replay: standard error: " + "\n".join(other)[-3000:])
     if out != want:

@@ -5,7 +5,8 @@
 # translated through the language's catalog. No English transcript holds a
 # Chinese character the walk did not type; the Traditional transcripts have
 # nothing left for OpenCC to convert. Each walk is recorded, and its
-# recording replays in its language without --lang. The Traditional game also
+# recording replays in its language for a player whose system speaks
+# Simplified Chinese. The Traditional game also
 # plays through a GBK locale (in GBK) and a Big5 one (in Big5).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -147,7 +147,7 @@ def main():
         sys.stderr.write(e.rstrip("\n") + "\n")
     if errors:
         return 1
-    # The end of a recording, said in the recording's language.
+    # The end of a recording, said in the player's language.
     ends = ("录像放完了", "錄影放完了", "the recording has finished")
     return 2 if any(not any(e in n for e in ends) for n in notices) else 0
 

@@ -45,22 +45,20 @@ void playRecorded(Platform& platform, recording::Sink* sink, std::string_view ed
 }
 
 int replayRecording(Platform& platform, Replay replay, const Speech& said, const Say& say, const CatalogFor& catalogs) {
-    Speech shown = said;
     try {
         recording::Reader reader(std::move(replay.source));
         recording::Replayer replayer(platform, reader, replay.fast);
         const RunOptions& run = reader.header().settings;
-        shown = Speech(run.language, catalogs(run.language));
         try {
             // A game that ended by itself (the player quit) is the
             // recording's end: nothing may follow it.
             if (play(replayer, run, catalogs(run.language))) replayer.finish();
         } catch (const recording::Replayer::Ended&) {
         }
-        say(fillIn(shown.tr("rulehorror: 录像放完了（共 {0} 个回答）。"), {std::to_string(replayer.played())}) + "\n");
+        say(fillIn(said.tr("rulehorror: 录像放完了（共 {0} 个回答）。"), {std::to_string(replayer.played())}) + "\n");
         return 0;
     } catch (const recording::Bad& b) {
-        return refuse(replay.name, b, shown, say);
+        return refuse(replay.name, b, said, say);
     }
 }
 
