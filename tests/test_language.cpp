@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,20 @@ TEST_F(Languages, ACountedLineTakesTheFormOfItsCount) {
     Catalog short_;
     ASSERT_TRUE(short_.load(moImage({{"", header(en)}, {counted, "{0} answer"}})));
     EXPECT_EQ(short_.findPlural(line, line, 2), line);
+    // The page's catalog as scripts/page-catalog.py makes it from msgfmt's
+    // output (three forms, a rule with every kind of operator).
+    std::ifstream seed(std::string(RULEHORROR_SOURCE_DIR) + "/fuzz/corpus/catalog/small_plural.cat", std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>());
+    Catalog made;
+    ASSERT_TRUE(made.load(page));
+    EXPECT_EQ(made.pluralRule().forms(), 3u);
+    EXPECT_EQ(made.find("你死了。"), "You died.");
+    for (const auto& [n, form] : {std::pair<std::uint64_t, const char*>{1, "{0} ответ"},
+                                  {3, "{0} ответа"},
+                                  {5, "{0} ответов"},
+                                  {11, "{0} ответов"},
+                                  {21, "{0} ответ"}})
+        EXPECT_EQ(made.findPlural("共 {0} 个回答", "共 {0} 个回答", n), form) << n;
     // A header whose rule cannot be read: the catalog is refused whole.
     Catalog bad;
     EXPECT_FALSE(bad.load(moImage({{"", header("nplurals=2; plural=system(n);")}, {"你死了。", "You died."}})));

@@ -325,7 +325,9 @@ TEST(TerminalPty, AHostileTranslationShowsAsTextWhateverTheTerminal) {
         EXPECT_NE(screen.find("[2J]0;ownedYou died.[31m[5;5H\r\n"), std::string::npos) << kind;
         for (const char* command : {"\x1b[2J", "\x1b]", "\x07", "\x1b[31m", "\x1b[5;5H"})
             EXPECT_EQ(screen.find(command), std::string::npos) << kind;
-        if (std::string(kind) == "dumb") EXPECT_EQ(screen.find('\x1b'), std::string::npos);
+        if (std::string(kind) == "dumb") {
+            EXPECT_EQ(screen.find('\x1b'), std::string::npos);
+        }
     }
     if (term != nullptr) {
         setenv("TERM", before.c_str(), 1);
