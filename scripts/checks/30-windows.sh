@@ -107,8 +107,13 @@ command_line_and_collection() {
   echo "ok   the command line and the collection"
 }
 data_folder() {
-  echo "--- the data folder: games started together, --record kept off the game's own files, the aside recorded"
-  python3 "$root/tests/e2e/data_folder.py" "$exe" --run-with "$run_walk_game" --only at_once,record_refused,aside_recorded
+  echo "--- the data folder: --record kept off the game's own files, the aside recorded"
+  python3 "$root/tests/e2e/data_folder.py" "$exe" --run-with "$run_walk_game" --only record_refused,aside_recorded
+}
+# Twenty rounds of games started together, as two parts of ten.
+games_together() {
+  echo "--- the data folder: games started together"
+  python3 "$root/tests/e2e/data_folder.py" "$exe" --run-with "$run_walk_game" --only at_once --rounds 10
 }
 console() {
   echo "--- the game in wine's console (tmux)"
@@ -146,6 +151,8 @@ part typical_gbk typical_gbk
 part typical_zh_tw typical_zh_tw
 part typical_en typical_en
 part typical_zh_tw_gbk typical_zh_tw_gbk
+part games_together.1 games_together
+part games_together.2 games_together
 part data_folder data_folder
 part command_line_and_collection command_line_and_collection
 part console console
