@@ -10,22 +10,28 @@
 
 namespace {
 
-// The collection in localStorage. Storage may be switched off or full, in
-// which case every call throws: each one says so by its result.
+// The collection in localStorage. Storage may be switched off (every access
+// throws a SecurityError) or full (setItem throws): each call says so by its
+// result.
 //
-// Loads what is kept: returns the text (allocated, the caller frees it) or 0
-// with *kind 0 for nothing kept, 2 for storage that cannot be read.
+// Loads what is kept: returns the text (allocated, the caller frees it) or 0,
+// with *kind 0 for nothing kept, 1 found, 2 a value longer than longest
+// (left where it is, not copied), 3 storage the browser blocks.
 // clang-format off
-EM_JS(char*, rh_collection_load, (int* kind), {
+EM_JS(char*, rh_collection_load, (int* kind, int longest), {
     let text = null;
     try {
         text = window.localStorage.getItem(Module.rh.collectionKey);
     } catch (e) {
-        HEAP32[kind >> 2] = 2;
+        HEAP32[kind >> 2] = 3;
         return 0;
     }
     if (text === null) {
         HEAP32[kind >> 2] = 0;
+        return 0;
+    }
+    if (text.length > longest) {
+        HEAP32[kind >> 2] = 2;
         return 0;
     }
     HEAP32[kind >> 2] = 1;
@@ -33,77 +39,76 @@ EM_JS(char*, rh_collection_load, (int* kind), {
 });
 // clang-format on
 
-// Copies what is kept to a key of its own that is not taken yet, then
-// removes it from the usual key. Returns that key (allocated) or 0.
+// Moves what is kept to a key of its own that is not taken yet: copied there
+// first, then removed. A value longer than longest may leave no room for a
+// copy: it is taken out and written under the new key instead, and put back
+// where it was if even that fails (the room it left is there for it).
+// Returns that key (allocated) or 0.
 // clang-format off
-EM_JS(char*, rh_collection_set_aside, (), {
+EM_JS(char*, rh_collection_set_aside, (int longest), {
+    let store, key, text;
     try {
-        const store = window.localStorage;
-        const key = Module.rh.collectionKey;
-        const text = store.getItem(key);
-        if (text === null) return 0;
-        let n = 1;
-        while (store.getItem(key + ".damaged-" + n) !== null) n++;
-        const aside = key + ".damaged-" + n;
-        store.setItem(aside, text);
-        store.removeItem(key);
-        return allocateUTF8(aside);
+        store = window.localStorage;
+        key = Module.rh.collectionKey;
+        text = store.getItem(key);
     } catch (e) {
         return 0;
     }
+    if (text === null) return 0;
+    let n = 1;
+    try {
+        while (store.getItem(key + ".damaged-" + n) !== null) n++;
+    } catch (e) {
+        return 0;
+    }
+    const aside = key + ".damaged-" + n;
+    try {
+        store.setItem(aside, text);
+    } catch (full) {
+        if (text.length <= longest) return 0;
+        try {
+            store.removeItem(key);
+            store.setItem(aside, text);
+        } catch (e) {
+            try {
+                store.removeItem(aside);
+                store.setItem(key, text);
+            } catch (lost) { /* nothing more to try */ }
+            return 0;
+        }
+    }
+    try {
+        store.removeItem(key);
+    } catch (e) { /* copied: the next save sets the original aside again */ }
+    return allocateUTF8(aside);
 });
 // clang-format on
 
 // One setItem: it either replaces the whole value or throws and leaves it.
-// Another tab may write the collection too: each save merges with what is
-// kept (WebPlatform::saveCollection), and should another tab's write still
-// miss what this one kept (it read before this tab's write reached it), the
-// storage event that tells of it puts both together again.
+// The first save starts listening for other tabs' writes of the collection:
+// the game's own merge (rh_collection_changed) answers each.
 // clang-format off
 EM_JS(int, rh_collection_save, (const char* text, int size), {
-    const mine = UTF8ToString(text, size);
     try {
-        window.localStorage.setItem(Module.rh.collectionKey, mine);
+        window.localStorage.setItem(Module.rh.collectionKey, UTF8ToString(text, size));
     } catch (e) {
         return 0;
     }
-    Module.rh.keptCollection = mine;
     if (!Module.rh.watchingCollection) {
         Module.rh.watchingCollection = true;
-        // The kept text's three parts, as the game writes them: endings and
-        // achievements by number, the chapter.
-        // (Line ends by their codes: a backslash does not pass through this
-        // macro.)
-        const nl = String.fromCharCode(10);
-        const parts = (t) => {
-            if (typeof t !== "string") return null;
-            const lines = t.split(String.fromCharCode(13)).join("").split(nl);
-            if (lines.length !== 5 || lines[0] !== "rulehorror collection 1" || lines[4] !== "") return null;
-            const numbers = (line, name) => {
-                const words = line.split(" ");
-                return words[0] === name ? words.slice(1).map(Number) : null;
-            };
-            const endings = numbers(lines[1], "endings"), achievements = numbers(lines[2], "achievements");
-            const chapter = numbers(lines[3], "chapter");
-            if (!endings || !achievements || !chapter || chapter.length !== 1) return null;
-            if (endings.concat(achievements, chapter).some((n) => !Number.isInteger(n) || n < 0)) return null;
-            return {endings, achievements, chapter: chapter[0]};
-        };
-        const union = (a, b) => [...new Set(a.concat(b))].sort((x, y) => x - y).map((n) => " " + n).join("");
         window.addEventListener("storage", (e) => {
-            if (e.key !== Module.rh.collectionKey) return;
-            const theirs = parts(e.newValue), ours = parts(Module.rh.keptCollection);
-            if (!theirs || !ours) return;
-            const both = "rulehorror collection 1" + nl + "endings" + union(theirs.endings, ours.endings) + nl +
-                         "achievements" + union(theirs.achievements, ours.achievements) + nl +
-                         "chapter " + Math.max(theirs.chapter, ours.chapter) + nl;
-            if (both === e.newValue) return;
-            try {
-                window.localStorage.setItem(Module.rh.collectionKey, both);
-            } catch (err) { /* full or switched off: the next save tries again */ }
+            if (e.key === Module.rh.collectionKey) Module["_rh_collection_changed"]();
         });
     }
     return 1;
+});
+// clang-format on
+
+// Tells the page what became of the storage: "blocked", or "aside" with the
+// key a value was set aside under.
+// clang-format off
+EM_JS(void, rh_storage_notice, (const char* what, const char* name), {
+    if (Module.rh.storage) Module.rh.storage(UTF8ToString(what), UTF8ToString(name));
 });
 // clang-format on
 
@@ -114,25 +119,82 @@ std::string takeAllocated(char* p) {
     return s;
 }
 
+// What this tab last wrote, merged again with another tab's write that left
+// some of it out.
+std::string& lastSaved() {
+    static std::string text;
+    return text;
+}
+
+// Blocked storage is told once per page.
+bool& toldBlocked() {
+    static bool told = false;
+    return told;
+}
+
 }  // namespace
 
 Platform::Kept WebPlatform::loadCollection() {
     int kind = 0;
-    char* text = rh_collection_load(&kind);
+    char* text = rh_collection_load(&kind, static_cast<int>(kLargestKeptCollection));
     Kept kept;
-    kept.kind = kind == 1 ? Kept::Found : kind == 2 ? Kept::Unreadable : Kept::Nothing;
-    kept.text = takeAllocated(text);
+    switch (kind) {
+        case 1:
+            kept.kind = Kept::Found;
+            kept.text = takeAllocated(text);
+            break;
+        case 2:
+            // Found, but no collection: the game sets it aside as damaged.
+            kept.kind = Kept::Found;
+            break;
+        case 3:
+            // Not damaged, not there: the page names it as blocked, and
+            // each save says it could not keep the collection.
+            if (!toldBlocked()) rh_storage_notice("blocked", "");
+            toldBlocked() = true;
+            kept.kind = Kept::Nothing;
+            break;
+        default:
+            kept.kind = Kept::Nothing;
+            break;
+    }
     return kept;
 }
 
-std::string WebPlatform::setAsideCollection() { return takeAllocated(rh_collection_set_aside()); }
-
-bool WebPlatform::saveCollection(std::string_view text) {
-    // What another tab kept since this one read it stays.
-    std::string merged(text);
-    const Kept there = loadCollection();
-    if (there.kind == Kept::Found)
-        if (auto both = Collection::merged(text, there.text)) merged = std::move(*both);
-    return rh_collection_save(merged.data(), static_cast<int>(merged.size())) == 1;
+std::string WebPlatform::setAsideCollection() {
+    return takeAllocated(rh_collection_set_aside(static_cast<int>(kLargestKeptCollection)));
 }
 
+bool WebPlatform::saveCollection(std::string_view text) {
+    std::string merged(text);
+    const Kept there = loadCollection();
+    if (there.kind == Kept::Found) {
+        if (Collection::parse(there.text)) {
+            // What another tab kept since this one read it stays.
+            if (auto both = Collection::merged(text, there.text)) merged = std::move(*both);
+        } else {
+            // Written since the game started by a writer this tab cannot
+            // read (another version of the page, say): moved out of the way
+            // before anything is written, and never written over if it
+            // cannot be moved.
+            const std::string aside = setAsideCollection();
+            if (aside.empty()) return false;
+            rh_storage_notice("aside", aside.c_str());
+        }
+    }
+    if (rh_collection_save(merged.data(), static_cast<int>(merged.size())) != 1) return false;
+    lastSaved() = std::move(merged);
+    return true;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void rh_collection_changed() {
+    if (lastSaved().empty()) return;
+    int kind = 0;
+    const std::string there = takeAllocated(rh_collection_load(&kind, static_cast<int>(kLargestKeptCollection)));
+    // Removed, or a value this tab cannot read: left as it is until this
+    // tab's next save, which restores or sets it aside.
+    if (kind != 1) return;
+    const auto both = Collection::merged(lastSaved(), there);
+    if (!both || *both == there) return;
+    if (rh_collection_save(both->data(), static_cast<int>(both->size())) == 1) lastSaved() = *both;
+}
