@@ -67,6 +67,11 @@ std::string_view Speech::tr(std::string_view simplified) const {
     return catalog_->find(simplified);
 }
 
+std::string_view Speech::ntr(std::string_view simplified, std::string_view plural, std::uint64_t n) const {
+    if (catalog_ == nullptr) return n == 1 ? simplified : plural;
+    return catalog_->findPlural(simplified, plural, n);
+}
+
 std::string fillIn(std::string_view pattern, std::initializer_list<std::string_view> args) {
     std::string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {

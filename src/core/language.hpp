@@ -2,6 +2,7 @@
 // or a catalog that translates every line the player reads.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -46,6 +47,11 @@ public:
     Language language() const { return language_; }
     // The line the player reads for a Simplified line of the game.
     std::string_view tr(std::string_view simplified) const;
+    // The line the player reads for a counted line: the form of the
+    // language for the count n ("1 answer", "2 answers"). Chinese has one
+    // form, so the same Simplified line is passed twice: the catalog tools
+    // keep a counted line as a singular and a plural.
+    std::string_view ntr(std::string_view simplified, std::string_view plural, std::uint64_t n) const;
 
 private:
     Language language_ = Language::Simplified;

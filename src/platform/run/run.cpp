@@ -55,7 +55,11 @@ int replayRecording(Platform& platform, Replay replay, const Speech& said, const
             if (play(replayer, run, catalogs(run.language))) replayer.finish();
         } catch (const recording::Replayer::Ended&) {
         }
-        say(fillIn(said.tr("rulehorror: 录像放完了（共 {0} 个回答）。"), {std::to_string(replayer.played())}) + "\n");
+        const std::size_t answers = replayer.played();
+        say(fillIn(said.ntr("rulehorror: 录像放完了（共 {0} 个回答）。", "rulehorror: 录像放完了（共 {0} 个回答）。",
+                            answers),
+                   {std::to_string(answers)}) +
+            "\n");
         return 0;
     } catch (const recording::Bad& b) {
         return refuse(replay.name, b, said, say);
