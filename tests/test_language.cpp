@@ -121,10 +121,12 @@ TEST_F(Languages, BuiltInCatalogsTranslateAndAMissingOneFallsBack) {
     }
     EXPECT_EQ(speak("zh-CN"), "");
     EXPECT_EQ(tr("请按任意键继续. . ."), "请按任意键继续. . .");
-    // A damaged catalog handed over for a language: that language shows the
-    // Simplified lines.
+    // A damaged catalog handed over for a language: the game speaks
+    // Simplified Chinese, and says so in what speak returns.
     EXPECT_FALSE(provideCatalog(Language::English, "not a catalog"));
-    EXPECT_EQ(speak("en"), "en");
+    EXPECT_EQ(speak("en"), "");
+    EXPECT_EQ(activeLanguage(), Language::Simplified);
+    EXPECT_EQ(spokenCatalog(), "");
     EXPECT_EQ(tr("请按任意键继续. . ."), "请按任意键继续. . .");
     EXPECT_TRUE(provideCatalog(Language::English, builtInCatalogImage(Language::English)));
 }
@@ -274,4 +276,94 @@ TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeeps) {
                               [&](const std::string& line) { said += line; }),
               2);
     EXPECT_NE(said.find("第 4 行"), std::string::npos) << said;
+}
+
+TEST_F(Languages, ACatalogsFingerprintIsItsContentInEitherForm) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {{"你死了。", "You died."}, {"一定", "surely"}};
+    std::vector<std::pair<std::uint32_t, std::string>> hashed;
+    for (const auto& [key, value] : pairs) hashed.emplace_back(Catalog::hash(key), value);
+    std::sort(hashed.begin(), hashed.end());
+    Catalog little, big, compact, other, none;
+    ASSERT_TRUE(little.load(moImage(pairs)) && big.load(moImage({pairs[1], pairs[0]}, true)) &&
+                compact.load(compactImage(hashed)));
+    ASSERT_TRUE(other.load(moImage({pairs[0], {"一定", "certainly"}})));
+    // The page's catalog and the program's name the same lines alike.
+    EXPECT_EQ(little.fingerprint().size(), 8u);
+    EXPECT_EQ(little.fingerprint(), big.fingerprint());
+    EXPECT_EQ(little.fingerprint(), compact.fingerprint());
+    EXPECT_NE(little.fingerprint(), other.fingerprint());
+    EXPECT_EQ(none.fingerprint(), "");
+}
+
+namespace {
+
+struct TextSink : recording::Sink {
+    std::string text;
+    bool put(std::string_view line) override {
+        text += line;
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(Languages, AReplayNeverSilentlyPlaysAnotherCatalog) {
+    if (builtInCatalogImage(Language::English).empty()) GTEST_SKIP() << "the page hands its catalog over";
+    // Played live in English and recorded: the header names the catalog.
+    ScriptPlatform live;
+    live.keys("0 b");
+    TextSink sink;
+    RunOptions run;
+    run.language = "en";
+    playRecorded(live, &sink, "linux", run);
+    speak("en");
+    const std::string fingerprint = spokenCatalog();
+    ASSERT_EQ(fingerprint.size(), 8u);
+    EXPECT_NE(sink.text.find("\nsetting lang en\nsetting catalog " + fingerprint + "\n"), std::string::npos)
+        << sink.text;
+    auto replay = [](const std::string& text, std::string& said, ScriptPlatform& out) {
+        return replayRecording(out, recording::fromText(text), true, "run.rec",
+                               [&](const std::string& line) { said += line; });
+    };
+    {
+        // The same catalog: nothing said but the replay's end.
+        ScriptPlatform out;
+        std::string said;
+        EXPECT_EQ(replay(sink.text, said, out), 0);
+        EXPECT_EQ(out.screen, live.screen);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    {
+        // Another catalog of the language: said in one line, then played.
+        std::string other = sink.text;
+        other.replace(other.find(fingerprint), 8, fingerprint == "00000000" ? "00000001" : "00000000");
+        ScriptPlatform out;
+        std::string said;
+        EXPECT_EQ(replay(other, said, out), 0);
+        EXPECT_EQ(out.screen, live.screen);
+        ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+        const std::string first = said.substr(0, said.find('\n'));
+        EXPECT_NE(first.find("run.rec"), std::string::npos) << said;
+        EXPECT_NE(first.find(fingerprint), std::string::npos) << said;
+    }
+    // The English catalog cannot be loaded: a live game plays and records
+    // Simplified Chinese; the English recording is not replayed at all.
+    ASSERT_FALSE(provideCatalog(Language::English, "damaged"));
+    ScriptPlatform fallback;
+    fallback.keys("0 b");
+    TextSink simplified;
+    playRecorded(fallback, &simplified, "linux", run);
+    EXPECT_EQ(simplified.text.find("setting lang"), std::string::npos) << simplified.text;
+    EXPECT_EQ(simplified.text.find("setting catalog"), std::string::npos) << simplified.text;
+    EXPECT_NE(fallback.screen.find("提示：不要多次按键"), std::string::npos);
+    for (const std::string& text : {sink.text, sink.text.substr(0, sink.text.find("setting catalog")) +
+                                                   sink.text.substr(sink.text.find("calendar"))}) {
+        ScriptPlatform out;
+        std::string said;
+        EXPECT_EQ(replay(text, said, out), 2);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("en"), std::string::npos) << said;
+        EXPECT_EQ(out.screen, "");
+    }
+    EXPECT_TRUE(provideCatalog(Language::English, builtInCatalogImage(Language::English)));
 }

@@ -20,5 +20,15 @@ bool provideCatalog(Language l, std::string_view image);
 
 // Makes the language named by code ("zh-CN", "zh-TW", "en"; "" or a name it
 // does not know: Simplified Chinese) the one every line is shown in, with
-// its catalog. Returns the code a recording keeps: "" for Simplified.
+// its catalog. Returns the code a recording keeps: "" for Simplified, and
+// for a language whose catalog cannot be loaded (the game then speaks
+// Simplified Chinese).
 std::string speak(std::string_view code);
+
+// The fingerprint of the catalog the game speaks now (Catalog::fingerprint),
+// as a recording keeps it: "" in Simplified Chinese.
+std::string spokenCatalog();
+
+// The line that says the catalog of the language named by code cannot be
+// loaded and the game is played in Simplified Chinese (with its line end).
+std::string catalogFailureLine(std::string_view code);
