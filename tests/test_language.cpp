@@ -195,6 +195,58 @@ TEST_F(Languages, EnglishLinesBreakAtATerminalsWidthAndGoWholeThroughAPipe) {
     ASSERT_TRUE(en.load(moImage({{"设置完成。", "The speed is set and the story begins."}})));
     for (int width : {0, 21}) {
         useLanguage(Language::English, &en);
+    // Text that goes on a line already holding some cells counts them; a
+    // blank at its start is where it breaks.
+    EXPECT_EQ(wrapWords(" four five", 9, 5), "\nfour five");
+    EXPECT_EQ(wrapWords(" four five", 9, 3), " four\nfive");
+    EXPECT_EQ(wrapWords("abc", 2, 5), "abc");
+}
+
+TEST_F(Languages, EnglishJoinsTheSentencesOfALineWithABlankAndBreaksThemAtTheWidth) {
+    Catalog en;
+    ASSERT_TRUE(en.load(moImage({{"当前楼层：{0}层。", "Current floor: {0}."},
+                                 {"当前时间：{0}时{1}分。", "Current time: {0} h {1} min."},
+                                 {"你意识到这里的空间有些问题。", "You realize the space here is wrong."},
+                                 {"请按任意键继续. . .", "Press any key to continue. . ."}})));
+    struct Case {
+        Language lang;
+        int width;
+        const char* screen;
+    };
+    for (const Case& c : {
+             // Through a pipe: a blank where the Chinese joins, nothing broken.
+             Case{Language::English, 0,
+                  "Current floor: 3. You realize the space here is wrong.\n"
+                  "Press any key to continue. . .\n"
+                  "Current time: 8 h 0 min. Press any key to continue. . .\n"},
+             // 40 columns: what stands on the line counts.
+             Case{Language::English, 40,
+                  "Current floor: 3. You realize the space\nhere is wrong.\n"
+                  "Press any key to continue. . .\n"
+                  "Current time: 8 h 0 min. Press any key\nto continue. . .\n"},
+             // 20 columns: the prompt breaks between words like any line.
+             Case{Language::English, 20,
+                  "Current floor: 3.\nYou realize the\nspace here is\nwrong.\n"
+                  "Press any key to\ncontinue. . .\n"
+                  "Current time: 8 h 0\nmin. Press any key\nto continue. . .\n"},
+             // Chinese stays as it is written.
+             Case{Language::Simplified, 20,
+                  "当前楼层：3层。你意识到这里的空间有些问题。\n请按任意键继续. . .\n当前时间：8时0分。请按任意键继续. "
+                  ". .\n"},
+         }) {
+        useLanguage(c.lang, &en);
+        Harness h;
+        h.p.width = c.width;
+        h.st.bs = 200;
+        h.p.keys("  ");
+        Console& con = h.game->con;
+        con.out(fillIn(tr("当前楼层：{0}层。"), {"3"}));
+        con.CoutStr("你意识到这里的空间有些问题。");
+        con.pause();
+        con.out(fillIn(tr("当前时间：{0}时{1}分。"), {"8", "0"}));
+        con.pause();
+        EXPECT_EQ(h.p.screen, c.screen) << c.width;
+    }
         Harness h;
         h.p.width = width;
         h.st.bs = 1;
