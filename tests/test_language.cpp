@@ -163,6 +163,13 @@ TEST_F(Languages, NamesLocalesAndTheEnvironmentChooseTheLanguage) {
         {{{"LANG", "zh_TW.UTF-8"}, {"LC_ALL", ""}}, L::Traditional},
         {{{"LC_ALL", "zh_CN.UTF-8"}, {"LANGUAGE", "en_GB:zh_CN"}}, L::English},
         {{{"LANGUAGE", "zh_TW:en"}}, L::Traditional},
+        // LANGUAGE's list is read in order: the first the game has wins;
+        // with none of them, the locale decides.
+        {{{"LANGUAGE", "de:en"}}, L::English},
+        {{{"LANGUAGE", "de_AT::fr:zh_HK:en"}}, L::Traditional},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de:fr"}}, L::English},
+        {{{"LANGUAGE", "de:fr"}}, L::Simplified},
+        {{{"LANG", "zh_TW.UTF-8"}, {"LANGUAGE", ""}}, L::Traditional},
     };
     for (const Env& e : envs) {
         const L got = languageFromEnvironment([&](const char* name) -> const char* {
