@@ -195,13 +195,6 @@ TEST_F(Languages, WordsWrapAtTheWidthAndNowhereElse) {
           Case{"", 5, ""}}) {
         EXPECT_EQ(wrapWords(c.text, c.width), c.want) << c.text;
     }
-}
-
-TEST_F(Languages, EnglishLinesBreakAtATerminalsWidthAndGoWholeThroughAPipe) {
-    Catalog en;
-    ASSERT_TRUE(en.load(moImage({{"设置完成。", "The speed is set and the story begins."}})));
-    for (int width : {0, 21}) {
-        useLanguage(Language::English, &en);
     // Text that goes on a line already holding some cells counts them; a
     // blank at its start is where it breaks.
     EXPECT_EQ(wrapWords(" four five", 9, 5), "\nfour five");
@@ -254,6 +247,13 @@ TEST_F(Languages, EnglishJoinsTheSentencesOfALineWithABlankAndBreaksThemAtTheWid
         con.pause();
         EXPECT_EQ(h.p.screen, c.screen) << c.width;
     }
+}
+
+TEST_F(Languages, EnglishLinesBreakAtATerminalsWidthAndGoWholeThroughAPipe) {
+    Catalog en;
+    ASSERT_TRUE(en.load(moImage({{"设置完成。", "The speed is set and the story begins."}})));
+    for (int width : {0, 21}) {
+        useLanguage(Language::English, &en);
         Harness h;
         h.p.width = width;
         h.st.bs = 1;
