@@ -49,6 +49,11 @@ if [ -n "${RUN_WITH:-}" ]; then
   exit 0
 fi
 
+# The language as gettext programs take it: --lang=NAME as getopt_long reads
+# it, and LANGUAGE's list in order, the first the game has winning.
+LC_ALL=C.UTF-8 "$bin" --lang=en --help | grep -q '^Usage: rulehorror' || fail "--lang=en is not taken"
+LANGUAGE=de:en LC_ALL=C.UTF-8 "$bin" --help | grep -q '^Usage: rulehorror' || fail "LANGUAGE=de:en is not English"
+
 # In a GBK locale the usage comes in GBK, as the game's own text does.
 # (localedef warns about the GBK charmap but makes the locale.)
 mkdir -p "$tmp/locale"
