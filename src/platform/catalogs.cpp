@@ -27,10 +27,16 @@ bool provideCatalog(Language l, std::string_view image) {
 namespace {
 
 // The catalog of a language other than Simplified, read the first time it
-// is asked for; empty when it cannot be loaded.
+// is asked for; empty when it cannot be loaded. An installed catalog that
+// can be read comes first, as a gettext program's does, so an updated .mo
+// takes effect without a new program; else the built-in one.
 const Catalog& catalogOf(Language l) {
     Loaded& s = slot(l);
-    if (!s.tried) provideCatalog(l, builtInCatalogImage(l));
+    if (!s.tried) {
+        const std::string installed = installedCatalogImage(l);
+        if (installed.empty() || !provideCatalog(l, installed) || s.catalog.empty())
+            provideCatalog(l, builtInCatalogImage(l));
+    }
     return s.catalog;
 }
 

@@ -13,6 +13,11 @@ class Catalog;
 // the edition carries none (Simplified Chinese, the page).
 std::string_view builtInCatalogImage(Language l);
 
+// The catalog installed for a language where gettext programs keep theirs
+// (share/locale beside the program's folder); empty where there is none or
+// the edition installs none.
+std::string installedCatalogImage(Language l);
+
 // Takes a catalog image for a language in place of the built-in one (the
 // page fetches the one it needs). False if the image is damaged: that
 // language then falls back to the Simplified lines.
