@@ -13,6 +13,7 @@
 #include "harness.hpp"
 #include "mo_image.hpp"
 #include "platform/catalogs.hpp"
+#include "platform/recording/recorder.hpp"
 #include "platform/session.hpp"
 
 namespace {
