@@ -20,8 +20,7 @@ std::string installedCatalogImage(Language l) {
     if (dir.empty()) return {};
     if (!dir.has_filename()) dir = dir.parent_path();  // a trailing separator
     const std::filesystem::path file = dir.parent_path() / "share" / "locale" /
-                                       (l == Language::Traditional ? "zh_TW" : "en") / "LC_MESSAGES" /
-                                       "rulehorror.mo";
+                                       (l == Language::Traditional ? "zh_TW" : "en") / "LC_MESSAGES" / "rulehorror.mo";
     std::ifstream in(file, std::ios::binary);
     if (!in) return {};
     std::string image;
