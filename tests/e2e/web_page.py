@@ -262,8 +262,11 @@ def check_language():
         handed = p.js("import('./language.js').then((m) => { const calls = []; const heap = new Uint8Array(32);"
                       " const game = { HEAPU8: heap, _malloc: () => 8, _rh_set_language: (...a) => calls.push(a) };"
                       " m.setLanguage(game, 'en', new Uint8Array([7, 8, 9]));"
+                      # A catalog that could not be fetched: the name alone, so
+                      # the game can say it plays in Simplified; none for that.
+                      " m.setLanguage(game, 'en', null); m.setLanguage(game, 'zh-CN', null);"
                       " return [calls, Array.from(heap.slice(8, 14))]; })")
-        if handed != [[[8, 11, 3]], [101, 110, 0, 7, 8, 9]]:
+        if handed != [[[8, 11, 3], [8, 0, 0]], [101, 110, 0, 7, 8, 9]]:
             problems.append("language: the catalog handed over as %s" % handed)
         recorded = p.js("import('./recording.js').then((m) => ['rulehorror 1\\nsetting lang en\\nkey a\\n',"
                         " 'rulehorror 1\\nkey a\\n'].map((t) => m.recordedLanguage(new TextEncoder().encode(t))))")
