@@ -1,10 +1,12 @@
 // The one door between the page and the game: the object the game's C++
 // side calls as Module.rh (src/platform/web/). Every call it makes is listed
-// here, and nowhere else does the page answer the game.
+// here, and nowhere else does the page answer the game. Below it, what the
+// page asks the game.
 //
-// page: the page's parts (main.js): screen (the story's text), keys (the
-// key queue and clocks), player (sound), recording, and the page's own
-// awaiting(kind, keys, deadlineMs) and finished().
+// page: the page's parts (main.js): what it draws (write(text, colour),
+// clear(), echo(text), echoRubout(), echoEnd()), keys (the key queue and
+// clocks), player (sound), recording, and the page's own awaiting(kind,
+// keys, deadlineMs) and finished().
 
 import { WAIT_KINDS } from './game.js';
 
