@@ -28,6 +28,7 @@ file(STRINGS ${RULEHORROR_SITE_LIST} site_lines ENCODING UTF-8)
 set(RULEHORROR_WEB_SOURCES)   # files copied from web/
 set(RULEHORROR_SITE_SOUNDS)   # files copied from assets/sounds/
 set(RULEHORROR_SW_FILES "'./'")
+set(RULEHORROR_SW_LAZY "")
 set(RULEHORROR_PRELOADS "")
 set(RULEHORROR_JS_CATALOGS "")  # the languages whose catalog the site has
 foreach(line IN LISTS site_lines)
@@ -47,7 +48,9 @@ foreach(line IN LISTS site_lines)
   if(name MATCHES "^locale/([^/]+)\\.cat$")
     string(APPEND RULEHORROR_JS_CATALOGS "'${CMAKE_MATCH_1}', ")
   endif()
-  if(NOT kind STREQUAL "lazy")
+  if(kind STREQUAL "lazy")
+    string(APPEND RULEHORROR_SW_LAZY "'${name}', ")
+  else()
     string(APPEND RULEHORROR_SW_FILES ", '${name}'")
   endif()
   if(kind STREQUAL "module")
@@ -57,18 +60,17 @@ foreach(line IN LISTS site_lines)
   endif()
 endforeach()
 string(STRIP "${RULEHORROR_PRELOADS}" RULEHORROR_PRELOADS)
+string(REGEX REPLACE ", $" "" RULEHORROR_SW_LAZY "${RULEHORROR_SW_LAZY}")
 string(REGEX REPLACE ", $" "" RULEHORROR_JS_CATALOGS "${RULEHORROR_JS_CATALOGS}")
 configure_file(${CMAKE_SOURCE_DIR}/web/index.html.in ${CMAKE_BINARY_DIR}/generated/index.html @ONLY)
 
 # The service worker: its cache is named by the game's version and holds
-# every file of the site but the ones fetched only when wanted.
+# every file of the site, and each file fetched only when wanted (a
+# language's catalog) once the player has used it.
 set(RULEHORROR_VERSION ${PROJECT_VERSION})
 configure_file(${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_BINARY_DIR}/generated/sw.js @ONLY)
 
 # ------------------------------------------------------------ game.js
-# What both sides of the bridge must agree on, read from the game's own
-# headers: the kinds of wait (by name, in the order of Awaiting::Kind), the
-# sound files, the collection's sizes; and the catalogs the site has.
 # Reads a constant from one of the game's headers: the first group of
 # `pattern` in `header` (from the source folder) into `var`; the build stops
 # if the header has none, naming `what` the page was looking for.
@@ -82,11 +84,15 @@ function(rulehorror_read_constant var header pattern what)
   set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
+# What both sides of the bridge must agree on, read from the game's own
+# headers: the kinds of wait (by name, in the order of Awaiting::Kind), the
+# sound files, the collection's sizes, the longest typed line; and the catalogs the site has.
 rulehorror_read_constant(kinds src/core/platform.hpp "enum class Kind {([^}]*)}" "Awaiting::Kind")
 rulehorror_read_constant(typing src/core/console.hpp "kTypingSound = \"([^\"]+)\"" "typing sound")
 rulehorror_read_constant(swindle src/core/console.hpp "kSwindleSound = \"([^\"]+)\"" "swindle sound")
 rulehorror_read_constant(endings src/core/collection.hpp "kEndings = ([0-9]+)" "number of endings")
 rulehorror_read_constant(achievements src/core/collection.hpp "kAchievements = ([0-9]+)" "number of achievements")
+rulehorror_read_constant(max_line src/core/platform.hpp "kMaxWordBytes = ([0-9]+)" "longest kept line")
 string(REGEX REPLACE "//[^\n]*" "" kinds "${kinds}")
 string(REGEX MATCHALL "[A-Za-z_][A-Za-z_0-9]*" kinds "${kinds}")
 set(RULEHORROR_JS_KINDS "")
@@ -108,6 +114,9 @@ export const SOUNDS = { typing: '${typing}', swindle: '${swindle}' };
 // How many endings and achievements a collection holds.
 export const ENDINGS = ${endings};
 export const ACHIEVEMENTS = ${achievements};
+
+// The most of a typed line the game keeps, in bytes.
+export const MAX_LINE_BYTES = ${max_line};
 
 // The languages whose catalog is on the site (web/site.txt).
 export const CATALOGS = [${RULEHORROR_JS_CATALOGS}];

@@ -55,8 +55,15 @@ const page = {
     screen.settle();
     controls.show(kind, accepted, deadlineMs);
   },
+  // What became of the stored collection: 'blocked', or 'aside' and the
+  // key it was set aside under.
+  storage(what, name) {
+    notice.textContent = what === 'blocked' ? words.storageBlocked : words.storageAside(name);
+    notice.hidden = false;
+  },
   finished() {
     state.set('ended');
+    document.body.classList.add('rh-ended');
     log.flush();
     screen.settle();
     controls.hide();
@@ -100,7 +107,7 @@ const log = new StoryLog(byId('log'));
 const keys = new KeyQueue();
 const player = new Player();
 const settings = new Settings(byId('settings'), words, lang);
-const recording = new Recording(words, () => state.started());
+const recording = new Recording(words, () => state.started(), () => state.is('starting', 'running'));
 byId('about').before(recording.bar);
 // True once the player has touched the screen: no soft keyboard for keys,
 // the focus goes to the buttons.
@@ -130,6 +137,13 @@ function record(text) {
   writtenAt.push(performance.now());
   log.write(text);
 }
+
+// A word of the page about the game's storage, where every layout shows it.
+const notice = document.createElement('p');
+notice.id = 'notice';
+notice.setAttribute('role', 'status');
+notice.hidden = true;
+byId('controls').before(notice);
 
 copyButton.addEventListener('click', function () {
   const code = byId('screen').querySelector('.code');

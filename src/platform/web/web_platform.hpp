@@ -5,8 +5,9 @@
 //
 // Split by job: what the page draws (page_text.cpp: text with its colour, a
 // clear, the echo of a typed line), the waits (page_waits.cpp: keys, timed
-// waits, sleeps, the clock and the line editor of the word prompt), and the
-// rest here (web_platform.cpp: sound, the collection, the end).
+// waits, sleeps, the clock and the line editor of the word prompt), the
+// collection (storage.cpp), and the rest here (web_platform.cpp: sound, the
+// end).
 //
 // Every blocking wait suspends the game (ASYNCIFY) and hands the page back
 // to the browser until a key or a timer wakes it, so the page never freezes.
