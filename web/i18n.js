@@ -2,6 +2,8 @@
 // languages, and how the page picks one. The game's own text comes from the
 // game (its catalog for the language, fetched by language.js).
 
+import { languageOfBrowser } from './bridge.js';
+
 export const LANGUAGES = ['zh-CN', 'zh-TW', 'en'];
 
 // Each language named in itself, for the language setting.
@@ -153,26 +155,13 @@ export function wordsFor(lang) {
   return WORDS[lang] || WORDS['zh-CN'];
 }
 
-// One entry of the browser's language list as one of ours, or null for a
-// language the game is not in.
-function fromBrowser(tag) {
-  const t = String(tag).toLowerCase();
-  if (/^zh-(tw|hk|mo|hant)\b/.test(t)) return 'zh-TW';
-  if (t === 'zh' || t.startsWith('zh-')) return 'zh-CN';
-  if (t === 'en' || t.startsWith('en-')) return 'en';
-  return null;
-}
-
 // The page's language: ?lang= in the address, else the remembered setting,
-// else the first of the browser's languages the game is in, else
-// Simplified Chinese.
-export function chooseLanguage(search, remembered, browserLanguages) {
+// else the one the game finds in the browser's languages, asked through the
+// bridge once the game is loaded (game: the module or its promise; none:
+// Simplified Chinese), which is then a promise of it.
+export function chooseLanguage(search, remembered, browserLanguages, game) {
   const asked = new URLSearchParams(search || '').get('lang');
   if (LANGUAGES.includes(asked)) return asked;
   if (LANGUAGES.includes(remembered)) return remembered;
-  for (const tag of browserLanguages || []) {
-    const lang = fromBrowser(tag);
-    if (lang) return lang;
-  }
-  return 'zh-CN';
+  return Promise.resolve(game).then((g) => (g ? languageOfBrowser(g, browserLanguages) : 'zh-CN'));
 }

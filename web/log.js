@@ -16,7 +16,7 @@ export class StoryLog {
     this.screen = [];       // finished lines since the last clear
   }
 
-  // Text as the game wrote it, colours already taken out; '\f' clears.
+  // Text as the game wrote it (its colours are the screen's alone); '\f' clears.
   write(text) {
     for (const ch of text) {
       if (ch === '\f') {

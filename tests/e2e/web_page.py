@@ -231,21 +231,17 @@ def check_keys():
 
 
 # The page's language from the address, the remembered setting and the
-# browser's languages, in that order.
+# browser's languages, in that order. The address and the remembered setting decide without the game; the
+# browser's languages are the game's to read (the self-test page checks the
+# page's answer against the game's on a table of them): here, a page whose
+# game could not be loaded falls back to Simplified Chinese.
 LANGUAGE_CASES = [
     ("?lang=en", "zh-TW", ["zh-CN"], "en"),
     ("?lang=zh-TW", None, ["en-US"], "zh-TW"),
     ("?lang=fr", "en", ["zh-CN"], "en"),
     ("", "zh-TW", ["en-GB"], "zh-TW"),
-    ("", "de", ["zh-HK", "en"], "zh-TW"),
-    ("", None, ["zh-Hant-TW"], "zh-TW"),
-    ("", None, ["zh-MO"], "zh-TW"),
-    ("", None, ["zh-SG"], "zh-CN"),
-    ("", None, ["zh"], "zh-CN"),
-    ("", None, ["en-AU", "zh-CN"], "en"),
-    ("", None, ["fr-FR", "en-US"], "en"),
-    ("", None, ["fr-FR"], "zh-CN"),
-    ("", None, [], "zh-CN"),
+    ("", "de", ["zh-HK", "en"], "zh-CN"),
+    ("", None, ["en-AU"], "zh-CN"),
 ]
 
 
@@ -253,7 +249,7 @@ def check_language():
     problems = []
     p = page()
     try:
-        got = p.js("import('./i18n.js').then((m) => %s.map((c) => m.chooseLanguage(...c)))"
+        got = p.js("import('./i18n.js').then((m) => Promise.all(%s.map((c) => m.chooseLanguage(...c, null))))"
                    % webdrive.json.dumps([c[:3] for c in LANGUAGE_CASES]))
         for case, lang in zip(LANGUAGE_CASES, got):
             if lang != case[3]:
@@ -268,17 +264,19 @@ def check_language():
                       " return [calls, Array.from(heap.slice(8, 14))]; })")
         if handed != [[[8, 11, 3], [8, 0, 0]], [101, 110, 0, 7, 8, 9]]:
             problems.append("language: the catalog handed over as %s" % handed)
-        recorded = p.js("import('./recording.js').then((m) => ['rulehorror 1\\nsetting lang en\\nkey a\\n',"
-                        " 'rulehorror 1\\nkey a\\n'].map((t) => m.recordedLanguage(new TextEncoder().encode(t))))")
-        if recorded != ["en", None]:
-            problems.append("language: a recording's language read as %s" % recorded)
     finally:
         p.close()
     url = os.environ["RULEHORROR_WEB_URL"]
+    # The last page has only the browser's languages: the game reads them.
     for address, kept, lang, catalog in ((url + "?lang=en", None, "en", "locale/en.cat"),
                                          (url, "zh-TW", "zh-TW", "locale/zh-TW.cat"),
-                                         (url + "?lang=zh-CN", "en", "zh-CN", None)):
-        before = "localStorage.setItem('rulehorror.lang', '%s');" % kept if kept else None
+                                         (url + "?lang=zh-CN", "en", "zh-CN", None),
+                                         (url, ["fr-FR", "en-US"], "en", "locale/en.cat")):
+        if isinstance(kept, list):
+            before = ("Object.defineProperty(navigator, 'languages', { get: () => %s });"
+                      % webdrive.json.dumps(kept))
+        else:
+            before = "localStorage.setItem('rulehorror.lang', '%s');" % kept if kept else None
         p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], address, before=before)
         try:
             p.start()

@@ -2,8 +2,8 @@
 """The story as the page's own text, checked in headless Chromium on the page
 itself (run under webdrive.py, which names the browser and the page):
 
-  screen    the game's bytes as the page's text: characters and colour
-            sequences cut between writes, the echo and its rubouts, a clear
+  screen    the game's calls as the page's text: characters cut between
+            writes, colours, the echo and its rubouts, a clear
   colours   the rules note's red lines are drawn red, readable on the
             background, the others in the default colour
   whole     every line of the rules note, the zoo's rules, the endings
@@ -64,30 +64,38 @@ CONTRAST = """(() => {
 })()"""
 
 
-# Writes to the page's screen and the lines it shows then, each line as
-# [text, the classes of its spans]: ('w', text) is the game's text, ('e',
-# text) the echo, ('c',) a clear. A list is writes of bytes, each string
-# one write of the bytes its characters number.
+# Calls of the game's to the page's bridge and the lines the screen shows
+# then, each line as [text, the classes of its spans]: ('w', text, colour)
+# is the game's text in a colour (-1 the default), ('e', text) the echo,
+# ('r',) one echoed character taken back, ('n',) the typed line's end, ('c',)
+# a clear. A list is writes of bytes, each string one write of the bytes its
+# characters number.
 SCREEN_CASES = [
-    ("a character cut between writes", [("w", ["\xe7", "\xba", "\xb8\xe6\x9d\xa1\n"])], [["纸条", []], ["", []]]),
-    ("a colour", [("w", "a\x1b[0;91mred\x1b[0m b\n")], [["ared b", ["c9"]], ["", []]]),
-    ("a colour cut between writes", [("w", "\x1b[0;9"), ("w", "4mblue\x1b[0m")], [["blue", ["c12"]]]),
-    ("another sequence dropped", [("w", "x\x1b[2Ky\n")], [["xy", []], ["", []]]),
-    ("the echo and its rubouts", [("w", "> "), ("e", "a"), ("e", ["\xc3", "\xa9"]), ("e", "\b\b  \b\b"),
-                                  ("e", "好"), ("e", "\b\b  \b\b"), ("e", "😀"), ("e", "\b \b"), ("e", "b"),
-                                  ("e", "\r\n"), ("w", "ok")], [["> ab", []], ["ok", []]]),
-    ("a rubout with nothing typed", [("w", "> "), ("e", "\b \b")], [["> ", []]]),
-    ("a clear", [("w", "old\nlines"), ("c",), ("w", "new")], [["new", []]]),
+    ("a character cut between writes", [("w", ["\xe7", "\xba", "\xb8\xe6\x9d\xa1\n"], -1)], [["纸条", []], ["", []]]),
+    ("a colour", [("w", "a", -1), ("w", "red", 9), ("w", " b\n", -1)], [["ared b", ["c9"]], ["", []]]),
+    ("a coloured character cut between writes", [("w", ["\xe7\xba"], 12), ("w", ["\xb8"], 12), ("w", "x", 12)],
+     [["纸x", ["c12"]]]),
+    ("an escape is text the page does not show, never a code", [("w", "x\x1b[2Ky\n", -1)], [["x[2Ky", []], ["", []]]),
+    ("the echo and its rubouts", [("w", "> ", -1), ("e", "a"), ("e", ["\xc3", "\xa9"]), ("r",), ("e", "好"), ("r",),
+                                  ("e", "😀"), ("r",), ("e", "b"), ("n",), ("w", "ok", -1)], [["> ab", []], ["ok", []]]),
+    ("a rubout with nothing typed", [("w", "> ", -1), ("r",)], [["> ", []]]),
+    ("a clear", [("w", "old\nlines", -1), ("c",), ("w", "new", -1)], [["new", []]]),
 ]
 
-SCREEN_RUN = """import('./screen.js').then((m) => %s.map(([name, steps]) => {
+SCREEN_RUN = """Promise.all([import('./screen.js'), import('./bridge.js')]).then(([s, b]) => %s.map(([name, steps]) => {
   const box = document.createElement('div');
-  const screen = new m.Screen(box, () => {});
+  const screen = new s.Screen(box, () => {});
+  const bridge = b.makeBridge({
+    write: (text, colour) => screen.write(text, colour), clear: () => screen.clear(), echo: (text) => screen.echo(text),
+    echoRubout: () => screen.rubout(), echoEnd: () => screen.echoEnd(),
+  });
   const bytes = (t) => (Array.isArray(t) ? t.map((x) => Uint8Array.from(x, (c) => c.charCodeAt(0)))
     : [new TextEncoder().encode(t)]);
-  for (const [what, text] of steps) {
-    if (what === 'c') screen.clear();
-    else for (const b of bytes(text)) (what === 'w' ? screen.write(b) : screen.echo(b));
+  for (const [what, text, colour] of steps) {
+    if (what === 'c') bridge.clear();
+    else if (what === 'r') bridge.echoRubout();
+    else if (what === 'n') bridge.echoEnd();
+    else for (const piece of bytes(text)) (what === 'w' ? bridge.write(piece, colour) : bridge.echo(piece));
   }
   return [...box.children].map((l) => [l.textContent, [...l.querySelectorAll('span')].map((s) => s.className)]);
 }))"""
@@ -97,7 +105,7 @@ def check_screen():
     problems = []
     p = page()
     try:
-        cases = [[name, [[s[0], s[1] if len(s) > 1 else ""] for s in steps]] for name, steps, _ in SCREEN_CASES]
+        cases = [[name, [list(s) + ["", -1][len(s) - 1:] for s in steps]] for name, steps, _ in SCREEN_CASES]
         got = p.js(SCREEN_RUN % webdrive.json.dumps(cases))
         for (name, _, want), lines in zip(SCREEN_CASES, got):
             if lines != want:
