@@ -176,6 +176,9 @@ def whole_lines(p, what, shots=()):
             p.js("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
             if (width, height) == SIZES[1]:
                 used = font_used(p)
+                if used is None and font == FONTS[0]:
+                    print("     %s: %s: the driver cannot tell which font draws the text: each font is asked for,"
+                          " not proven used" % (webdrive.engine(), what))
                 if used and font.split()[0] not in used:
                     problems.append("%s: %s is drawn in %s" % (what, font, used))
             problems += ["%s, %s, %dx%d: %s" % (what, font, width, height, c) for c in p.js(CUT)]
