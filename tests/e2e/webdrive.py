@@ -67,6 +67,11 @@ class Browser:
             except (OSError, subprocess.TimeoutExpired):
                 os.killpg(self.proc.pid, signal.SIGKILL)
                 self.proc.wait()
+        # Whatever the browser left behind in the driver's own session.
+        try:
+            os.killpg(self.proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
 
     def __enter__(self):
         return self
@@ -265,6 +270,21 @@ class Page:
         if method == "Page.reload":
             self.reload()
             return {}
+        if method == "Accessibility.enable":
+            return {}
+        if method == "Accessibility.getFullAXTree":
+            nodes = self.ax_tree()
+            if nodes is None:
+                raise RuntimeError("%s: the %s driver shows no accessibility tree" % (method, self.engine))
+            return {"nodes": [{"nodeId": n["id"], "role": {"value": n["role"]}, "name": {"value": n["name"] or ""},
+                               "ignored": n["ignored"], "childIds": n["children"]} for n in nodes]}
+        if method == "Page.captureScreenshot":
+            import base64
+            import tempfile
+            with tempfile.TemporaryDirectory() as tmp:
+                self.screenshot(os.path.join(tmp, "shot.png"))
+                with open(os.path.join(tmp, "shot.png"), "rb") as f:
+                    return {"data": base64.b64encode(f.read()).decode("ascii")}
         raise RuntimeError("%s is a DevTools command: use the page's engine-neutral methods" % method)
 
     def close(self):
