@@ -111,18 +111,27 @@ def check_commands():
     p = page()
     try:
         typed(p, "0")  # the game waits at its pause, the loop paused
-        p.js("rulehorror.media('play', '打字.mp3', true)")
-        time.sleep(2.4)  # longer than the 2.2 s loop
+        starts = p.js("rulehorror.media('play', '打字.mp3', true), rulehorror.sound('loop').starts")
+        # The 2.2 s loop comes round to its start and plays on, started once.
+        # Followed on the engine's own audio clock, which a busy machine can
+        # slow: the loop's position falls back when it comes round.
+        last, came_round = -1, False
+        deadline = time.monotonic() + 60
+        while not came_round and time.monotonic() < deadline:
+            s = sound(p)
+            came_round = s["state"] == "playing" and s["position"] < last
+            last = s["position"]
+            time.sleep(0.05)
         loud = peak(p)
         s = sound(p)
-        if s["state"] != "playing" or loud < LOUD or not 0.2 < s["position"] < 1.5:
-            problems.append("commands: the loop after 2.7 s: %s, peak %.4f" % (s, loud))
+        if not came_round or s["state"] != "playing" or loud < LOUD or s["starts"] != starts:
+            problems.append("commands: the loop did not come round and play on: %s, peak %.4f" % (s, loud))
         starts = sound(p)["starts"]
         # Each command and the look at its effect in one go: no round trip between.
         s = p.js("rulehorror.media('play', '打字.mp3', true), rulehorror.sound('loop')")
         if s["position"] > 0.1 or s["starts"] != starts + 1:
             problems.append("commands: play ... repeat did not restart the loop: %s" % s)
-        time.sleep(0.5)
+        p.wait_for("rulehorror.sound('loop').position >= 0.4", 30)
         p.js("rulehorror.media('pause', '打字.mp3', false)")
         time.sleep(0.3)
         paused = sound(p)
@@ -136,7 +145,11 @@ def check_commands():
         over, loop = peak(p, "once", 0.5), peak(p, "loop", 0.5)
         if over < LOUD or loop < LOUD or sound(p)["state"] != "playing":
             problems.append("commands: the swindle over the loop: peaks %.4f, loop %.4f" % (over, loop))
-        time.sleep(1.2)  # the swindle is 1.5 s long
+        # The swindle is 1.5 s long, on the engine's audio clock.
+        try:
+            p.wait_for("rulehorror.sound('once').state === 'idle'", 30)
+        except TimeoutError:
+            pass
         s = sound(p, "once")
         if s["state"] != "idle" or s["level"] > QUIET or s["starts"] != 1:
             problems.append("commands: the swindle did not end after playing once: %s" % s)
