@@ -216,6 +216,9 @@ def check_whole_lines():
                 problems.append("%s: the screen does not show %r: %s" % (what, shows, screen[-200:]))
                 continue
             problems += whole_lines(p, what, shots)
+            # Every size was measured on this screen: nothing loaded the page again.
+            if shows not in "\n".join(p.js("rulehorror.screenLines()")):
+                problems.append("%s: the screen changed while it was measured" % what)
             problems += p.errors
         finally:
             p.close()

@@ -269,7 +269,9 @@ class PuppeteerPage {
     if (blocked.length) {
       const res = blocked.map(glob);
       await p.setRequestInterception(true);
-      p.on('request', (r) => (res.some((re) => re.test(r.url())) ? r.abort('blockedbyclient') : r.continue()));
+      // (A request the browser has dropped meanwhile cannot be answered: no matter.)
+      p.on('request', (r) => (res.some((re) => re.test(r.url())) ? r.abort('blockedbyclient') : r.continue())
+        .catch(() => {}));
     }
     if (before) await p.evaluateOnNewDocument(before);
   }
@@ -297,8 +299,24 @@ class PuppeteerPage {
     await this.page.keyboard.up('Control');
   }
   click({ x, y }) { return this.page.mouse.click(x, y); }
-  viewport({ width, height, scale = 1, mobile = false, touch = false }) {
-    if (width === null) return this.page.setViewport(engine === 'chromium' ? null : { width: 1200, height: 800 });
+  async viewport({ width, height, scale = 1, mobile = false, touch = false }) {
+    if (engine === 'chromium') {
+      // The protocol's own commands: puppeteer's setViewport loads the page
+      // again when "mobile" or touch changes, which would start the game over.
+      if (width === null) return this.cdp.send('Emulation.clearDeviceMetricsOverride');
+      await this.cdp.send('Emulation.setDeviceMetricsOverride', {
+        width, height, deviceScaleFactor: scale, mobile,
+        screenOrientation: height > width ? { type: 'portraitPrimary', angle: 0 } : { type: 'landscapePrimary', angle: 90 },
+      });
+      if (touch !== !!this.touch) {
+        this.touch = touch;
+        await this.cdp.send('Emulation.setTouchEmulationEnabled', { enabled: touch, maxTouchPoints: touch ? 5 : 1 });
+      }
+      return null;
+    }
+    // Firefox: touch is set before the page loads (a change loads it again).
+    if (width === null) return this.page.setViewport({ width: 1200, height: 800, hasTouch: !!this.touch });
+    this.touch = touch;
     return this.page.setViewport({
       width, height, deviceScaleFactor: scale, isMobile: mobile, hasTouch: touch, isLandscape: width > height,
     });
@@ -325,8 +343,11 @@ class PuppeteerPage {
   }
   async fonts({ selector }) {
     if (engine !== 'chromium') return null;
-    await this.cdp.send('DOM.enable');
-    await this.cdp.send('CSS.enable');
+    if (!this.cssOn) {
+      await this.cdp.send('DOM.enable');
+      await this.cdp.send('CSS.enable');
+      this.cssOn = true;
+    }
     const root = (await this.cdp.send('DOM.getDocument', { depth: -1 })).root.nodeId;
     const node = (await this.cdp.send('DOM.querySelector', { nodeId: root, selector })).nodeId;
     return (await this.cdp.send('CSS.getPlatformFontsForNode', { nodeId: node })).fonts;
@@ -569,6 +590,8 @@ async function stop(code) {
 }
 
 async function main() {
+  // A page's failure is that page's, told to its check; the driver serves on.
+  process.on('unhandledRejection', (e) => process.stderr.write('serve.mjs: ' + (e && e.stack || e) + '\n'));
   process.on('SIGTERM', () => stop(143));
   process.on('SIGINT', () => stop(130));
   process.stdin.on('end', () => stop(0));
