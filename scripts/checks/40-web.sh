@@ -17,8 +17,8 @@
 # words, 复制存档码, keys, the language, silence, the first key's sound, a
 # key racing the prompt), the text check, the phone checks (layout and
 # axe-core, the word field's composition, offline play from the service
-# worker), the typical play in each language with its replay, and END 1
-# reached by taps.
+# worker), the typical play in each language with its replay, and END 1 and
+# END 13 reached by taps (the ⌨ keyboard's key among them).
 #   WEB_WALK_JOBS  Chromium's walks at a time (default 3)
 #   WEB_ENGINES    the engines to run (default "chromium firefox webkit")
 # Screenshots for a person to look at: build-web/screenshots/ENGINE/.
@@ -97,8 +97,8 @@ other() {
   served "$engine" "$py" tests/e2e/web_text.py
   served "$engine" "$py" tests/e2e/web_phone.py
   languages "$engine" zh-CN zh-TW en
-  echo "--- END 1 by taps"
-  served "$engine" "$py" tests/e2e/walk_endings.py tests/e2e/web_phone_runner.py --only end1 --time-scale 2
+  echo "--- END 1 and END 13 by taps (END 13's E through the ⌨ keyboard)"
+  served "$engine" "$py" tests/e2e/walk_endings.py tests/e2e/web_phone_runner.py --only end1 end13 --time-scale 2
 }
 
 # Each engine's checks in a process of its own, side by side; each one's
