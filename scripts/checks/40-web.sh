@@ -62,6 +62,7 @@ chromium() {
   served chromium "$py" tests/e2e/web_text.py
   served chromium "$py" tests/e2e/web_page.py
   served chromium "$py" tests/e2e/web_phone.py
+  served chromium "$py" tests/e2e/web_keep.py
   for lang in zh-TW en; do
     served chromium "$py" tests/e2e/web_phone.py --lang "$lang"
   done

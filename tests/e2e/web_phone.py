@@ -28,6 +28,7 @@ through the language's catalog.
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import phone  # noqa: E402
@@ -174,7 +175,20 @@ def check_install_and_offline():
             problems.append("not installable: %s" % errors)
         p.stop_own_server()
         p.errors.clear()
+        p.js("window.rhBefore = true")
         p.reload()
+        # Until the new page answers: the old one, or none while the new one
+        # loads, may answer first.
+        deadline = time.monotonic() + 60
+        while True:
+            try:
+                if p.js("!window.rhBefore && !!window.rulehorror"):
+                    break
+            except RuntimeError:
+                pass
+            if time.monotonic() > deadline:
+                raise TimeoutError("the page did not load again offline")
+            time.sleep(0.1)
         p.start()
         tap_through(p, "0")
         if "设置完成。" not in p.js("rulehorror.transcript()"):
