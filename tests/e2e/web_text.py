@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""The story as the page's own text, checked in headless Chromium on the page
-itself (run under webdrive.py, which names the browser and the page):
+"""The story as the page's own text, checked on the page itself in the engine
+webdrive.py names (run under webdrive.py, which names the browser and the
+page):
 
   screen    the game's calls as the page's text: characters cut between
             writes, colours, the echo and its rubouts, a clear
@@ -14,10 +15,10 @@ itself (run under webdrive.py, which names the browser and the page):
   reader    the text follows the browser's text size and the page's own
             setting (remembered), and can be selected
 
-RULEHORROR_WEB_SHOTS: where the screenshots go (default build-web/).
+RULEHORROR_WEB_SHOTS: where the screenshots go (default
+build-web/screenshots/ENGINE/).
 """
 
-import base64
 import os
 import sys
 
@@ -26,7 +27,8 @@ sys.path.insert(0, HERE)
 import walk_endings  # noqa: E402
 import webdrive  # noqa: E402
 
-SHOTS = os.environ.get("RULEHORROR_WEB_SHOTS", os.path.join(webdrive.ROOT, "build-web"))
+SHOTS = os.environ.get("RULEHORROR_WEB_SHOTS", os.path.join(webdrive.ROOT, "build-web", "screenshots",
+                                                            webdrive.engine()))
 
 page = webdrive.started_page
 
@@ -164,28 +166,27 @@ CUT = r"""(() => {
 
 
 def font_used(p):
-    """The font the browser draws the story's first long line in."""
-    root = p.call("DOM.getDocument", depth=-1)["root"]["nodeId"]
-    node = p.call("DOM.querySelector", nodeId=root, selector="#screen .l:nth-child(2)")["nodeId"]
-    fonts = p.call("CSS.getPlatformFontsForNode", nodeId=node)["fonts"]
+    """The font the browser draws the story's first long line in (None
+    where the engine's driver cannot tell)."""
+    fonts = p.fonts("#screen .l:nth-child(2)")
     return max(fonts, key=lambda f: f["glyphCount"])["familyName"] if fonts else None
 
 
 def whole_lines(p, what, shots=()):
     """Every size and font on the screen the page shows now."""
     problems = []
-    p.call("DOM.enable")
-    p.call("CSS.enable")
     for font in FONTS:
         p.js("(() => { let s = document.getElementById('font-check'); if (!s) { s = document.createElement('style');"
              " s.id = 'font-check'; document.head.appendChild(s); }"
              " s.textContent = '#screen { font-family: \"%s\" !important; }'; })()" % font)
         for width, height in SIZES:
-            p.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                   mobile=width < 800)
+            p.viewport(width, height, mobile=width < 800)
             p.js("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
             if (width, height) == SIZES[1]:
                 used = font_used(p)
+                if used is None and font == FONTS[0]:
+                    print("     %s: %s: the driver cannot tell which font draws the text: each font is asked for,"
+                          " not proven used" % (webdrive.engine(), what))
                 if used and font.split()[0] not in used:
                     problems.append("%s: %s is drawn in %s" % (what, font, used))
             problems += ["%s, %s, %dx%d: %s" % (what, font, width, height, c) for c in p.js(CUT)]
@@ -193,16 +194,11 @@ def whole_lines(p, what, shots=()):
                 # As tall as the whole story, so the shot shows all of it.
                 tall = p.js("document.body.scrollHeight + document.getElementById('screen').scrollHeight"
                             " - document.getElementById('screen').clientHeight")
-                p.call("Emulation.setDeviceMetricsOverride", width=width, height=tall, deviceScaleFactor=1,
-                       mobile=True)
+                p.viewport(width, tall, mobile=True)
                 p.js("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
                 problems += ["%s, %s, 360x%d: %s" % (what, font, tall, c) for c in p.js(CUT)]
-                shot = p.call("Page.captureScreenshot", format="png")
-                name = os.path.join(SHOTS, "%s-360-%s.png" % (what, font.split()[0].lower()))
-                os.makedirs(SHOTS, exist_ok=True)
-                with open(name, "wb") as f:
-                    f.write(base64.b64decode(shot["data"]))
-    p.call("Emulation.clearDeviceMetricsOverride")
+                p.screenshot(os.path.join(SHOTS, "%s-360-%s.png" % (what, font.split()[0].lower())))
+    p.viewport()
     return problems
 
 
@@ -228,6 +224,9 @@ def check_whole_lines():
                 problems.append("%s: the screen does not show %r: %s" % (what, shows, screen[-200:]))
                 continue
             problems += whole_lines(p, what, shots)
+            # Every size was measured on this screen: nothing loaded the page again.
+            if shows not in "\n".join(p.js("rulehorror.screenLines()")):
+                problems.append("%s: the screen changed while it was measured" % what)
             problems += p.errors
         finally:
             p.close()
@@ -252,7 +251,7 @@ def check_reader():
         larger = p.js(size)
         if larger < base * 1.4:
             problems.append("reader: the largest text setting gives %s px against %s" % (larger, base))
-        p.call("Page.reload")
+        p.reload()
         p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
         if p.js(size) != larger or p.js("document.getElementById('rh-text-size').value") != "3":
             problems.append("reader: the text size setting is not remembered")

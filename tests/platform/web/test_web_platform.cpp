@@ -258,25 +258,25 @@ void keys(WebPlatform& p) {
     k = p.waitKey({Awaiting::Kind::AnyKey, {}, p.nowMicros() + 30000});
     const std::int64_t waited = p.nowMicros() - t0;
     check(p, k == KeyCode::None && waited >= 30000, "a timed wait runs out, not early: " + std::to_string(waited) + " us");
-    // The page takes 300 ms to show what a timed wait of 200 ms takes: the
+    // The page takes 1.5 s to show what a timed wait of 1 s takes: the
     // wait's deadline has passed when the page is done, so it ends there and
-    // then, not 200 ms later (the bound between the two leaves a busy
-    // machine's late wake-ups room).
+    // then, not 1 s later (the times long enough that a busy machine's
+    // delays are not taken for that second).
     EM_ASM({
         const rh = Module.rh;
         rh.shownAwaiting = rh.awaiting;
         rh.awaiting = function() {
-            const end = performance.now() + 300;
+            const end = performance.now() + 1500;
             while (performance.now() < end) {
             }
             return rh.shownAwaiting.apply(rh, arguments);
         };
     });
     const std::int64_t t2 = p.nowMicros();
-    k = p.waitKey({Awaiting::Kind::Direction, {}, t2 + 200000});
+    k = p.waitKey({Awaiting::Kind::Direction, {}, t2 + 1000000});
     const std::int64_t took = p.nowMicros() - t2;
     EM_ASM({ Module.rh.awaiting = Module.rh.shownAwaiting; });
-    check(p, k == KeyCode::None && took >= 300000 && took < 450000,
+    check(p, k == KeyCode::None && took >= 1500000 && took < 2200000,
           "a timed wait ends at its deadline however long the page took to show it: " + std::to_string(took) + " us");
     std::string slept;
     bool shortSleep = false;
