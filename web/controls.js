@@ -12,13 +12,17 @@ export class Controls {
   // as typed; options.log is the StoryLog (for the options' own lines);
   // options.keyboard() opens the keyboard for any key; options.keepFocus()
   // is true while the player types on a keyboard, where the focus then
-  // stays; options.words are the page's words.
+  // stays; options.home() gives the keys back to the key field after a
+  // button or the word field was used from a keyboard (a screen reader's
+  // single-letter commands would otherwise take the next letter);
+  // options.words are the page's words.
   constructor(box, options) {
     this.box = box;
     this.feed = options.feed;
     this.log = options.log;
     this.openKeyboard = options.keyboard;
     this.keepFocus = options.keepFocus;
+    this.home = options.home || (() => {});
     this.words = options.words;
     this.kind = null;   // what is shown now ('choice', 'anykey', ...), or null
     this.keys = '';
@@ -44,10 +48,16 @@ export class Controls {
     this.input.setAttribute('autocapitalize', 'off');
     this.input.setAttribute('autocorrect', 'off');
     this.input.spellcheck = false;
+    // What the word is for: the line the game asks it with, read after
+    // the field's name when the field gets the focus.
+    this.purpose = document.createElement('span');
+    this.purpose.id = 'rh-word-purpose';
+    this.purpose.hidden = true;
+    this.input.setAttribute('aria-describedby', this.purpose.id);
     const ok = document.createElement('button');
     ok.type = 'submit';
     ok.textContent = w.ok;
-    this.form.append(label, this.input, ok);
+    this.form.append(label, this.input, ok, this.purpose);
     this.form.addEventListener('submit', (ev) => {
       ev.preventDefault();
       // The whole line at once, as if typed and ended with Enter: the
@@ -56,6 +66,7 @@ export class Controls {
       if (!text.trim()) return;
       this.input.value = '';
       this.feed(text + '\n');
+      this.home();
     });
 
     this.pad = document.createElement('div');
@@ -81,6 +92,7 @@ export class Controls {
     this.pad.textContent = '';
     this.pad.className = 'rh-keys rh-' + kind;
     this.form.hidden = kind !== 'word';
+    if (kind === 'word') this.purpose.textContent = this.log.lastLine() || '';
     this.keyboardButton.hidden = kind === 'word';
     if (kind === 'choice') {
       // The options the screen shows; a choice that shows none as lines
@@ -118,7 +130,11 @@ export class Controls {
     b.dataset.key = key;
     if (spoken) b.setAttribute('aria-label', spoken);
     if (area) b.classList.add('rh-' + area);
-    b.addEventListener('click', () => this.feed(key));
+    b.addEventListener('click', (ev) => {
+      this.feed(key);
+      // A click with no pointer is a key's (Enter, Space on the button).
+      if (ev.detail === 0) this.home();
+    });
     this.pad.appendChild(b);
     return b;
   }

@@ -8,12 +8,28 @@
 // recent story, and a long game does not grow the page without end.
 const KEEP = 200;
 
+// How the lines reach the log: a screen reader that falls behind reads only
+// the newest of the changes queued from one element (Orca skips the older
+// ones), so the lines written together go in at once, as one group, and
+// each group goes into an empty holder of its own that waits in the log
+// for it. Nothing is lost when the groups come faster than they are read.
+
 export class StoryLog {
   constructor(region) {
     this.region = region;
     this.partial = '';      // the line being typed, not finished yet
     this.spoken = 0;        // how much of `partial` already went to the log
     this.screen = [];       // finished lines since the last clear
+    this.pending = [];      // lines said, not yet in the log
+    this.timer = 0;
+    this.lines = 0;         // lines in the log
+    this.holder = this.newHolder();
+  }
+
+  newHolder() {
+    const holder = document.createElement('div');
+    this.region.appendChild(holder);
+    return holder;
   }
 
   // Text as the game wrote it, colours already taken out; '\f' clears.
@@ -48,13 +64,35 @@ export class StoryLog {
     const rest = this.partial.slice(this.spoken);
     if (rest.trim()) this.say(rest);
     this.spoken = this.partial.length;
+    this.commit();
   }
 
+  // A line for the log: it goes in with the others written in the same
+  // turn, or at the wait that follows.
   say(text) {
-    const p = document.createElement('p');
-    p.textContent = text;
-    this.region.appendChild(p);
-    while (this.region.childElementCount > KEEP) this.region.firstElementChild.remove();
+    this.pending.push(text);
+    if (!this.timer) this.timer = setTimeout(() => this.commit(), 0);
+  }
+
+  commit() {
+    clearTimeout(this.timer);
+    this.timer = 0;
+    if (!this.pending.length) return;
+    const group = document.createElement('div');
+    for (const line of this.pending) {
+      const p = document.createElement('p');
+      p.textContent = line;
+      group.appendChild(p);
+    }
+    this.lines += this.pending.length;
+    this.pending = [];
+    this.holder.appendChild(group);
+    this.holder = this.newHolder();
+    while (this.lines > KEEP) {
+      const oldest = this.region.firstElementChild;
+      this.lines -= oldest.querySelectorAll('p').length;
+      oldest.remove();
+    }
   }
 
   // The last line on the screen (the one the game waits on included) that
@@ -70,7 +108,8 @@ export class StoryLog {
   }
 
   lastLine() {
-    const last = this.region.lastElementChild;
-    return last ? last.textContent : null;
+    if (this.pending.length) return this.pending[this.pending.length - 1];
+    const all = this.region.querySelectorAll('p');
+    return all.length ? all[all.length - 1].textContent : null;
   }
 }
