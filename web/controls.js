@@ -13,8 +13,8 @@ export class Controls {
   // options.keyboard() opens the keyboard for any key; options.keepFocus()
   // is true while the player types on a keyboard, where the focus then
   // stays; options.home() gives the keys back to the key field after a
-  // button or the word field was used from a keyboard (a screen reader's
-  // single-letter commands would otherwise take the next letter);
+  // button or the word field was used, where there is a keyboard (a screen
+  // reader's single-letter commands would otherwise take the next letter);
   // options.words are the page's words.
   constructor(box, options) {
     this.box = box;
@@ -130,10 +130,9 @@ export class Controls {
     b.dataset.key = key;
     if (spoken) b.setAttribute('aria-label', spoken);
     if (area) b.classList.add('rh-' + area);
-    b.addEventListener('click', (ev) => {
+    b.addEventListener('click', () => {
       this.feed(key);
-      // A click with no pointer is a key's (Enter, Space on the button).
-      if (ev.detail === 0) this.home();
+      this.home();
     });
     this.pad.appendChild(b);
     return b;

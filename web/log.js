@@ -10,9 +10,16 @@ const KEEP = 200;
 
 // How the lines reach the log: a screen reader that falls behind reads only
 // the newest of the changes queued from one element (Orca skips the older
-// ones), so the lines written together go in at once, as one group, and
-// each group goes into an empty holder of its own that waits in the log
-// for it. Nothing is lost when the groups come faster than they are read.
+// ones), and reads an element added to the log as it is when it gets to it.
+// So each group of lines written together goes in as one element, into an
+// empty holder of its own that has been waiting in the log since long
+// before (a stock of them is kept ahead): no two groups come from the same
+// element, and a holder is still empty when its own arrival is read.
+const STOCK = 40;
+// Lines written while the game does not wait (the typewriter) go in once
+// none has come for this long; at a wait at once. Groups close together
+// could reach the screen reader out of their order.
+const SETTLE_MS = 250;
 
 export class StoryLog {
   constructor(region) {
@@ -23,13 +30,27 @@ export class StoryLog {
     this.pending = [];      // lines said, not yet in the log
     this.timer = 0;
     this.lines = 0;         // lines in the log
-    this.holder = this.newHolder();
+    this.empty = [];        // the holders waiting, in order
+    this.restock();
   }
 
-  newHolder() {
-    const holder = document.createElement('div');
-    this.region.appendChild(holder);
-    return holder;
+  // The holders and the groups are elements of their own in the
+  // accessibility tree (aria-atomic keeps a browser from leaving a plain
+  // div out of it), each read whole.
+  static block() {
+    const div = document.createElement('div');
+    div.setAttribute('aria-atomic', 'true');
+    return div;
+  }
+
+  restock() {
+    const more = document.createDocumentFragment();
+    for (let i = 0; i < STOCK; i++) {
+      const holder = StoryLog.block();
+      this.empty.push(holder);
+      more.appendChild(holder);
+    }
+    this.region.appendChild(more);
   }
 
   // Text as the game wrote it, colours already taken out; '\f' clears.
@@ -67,18 +88,19 @@ export class StoryLog {
     this.commit();
   }
 
-  // A line for the log: it goes in with the others written in the same
-  // turn, or at the wait that follows.
+  // A line for the log: it goes in with the others written up to the
+  // next wait, or once the game has written nothing for a moment.
   say(text) {
     this.pending.push(text);
-    if (!this.timer) this.timer = setTimeout(() => this.commit(), 0);
+    clearTimeout(this.timer);
+    this.timer = setTimeout(() => this.commit(), SETTLE_MS);
   }
 
   commit() {
     clearTimeout(this.timer);
     this.timer = 0;
     if (!this.pending.length) return;
-    const group = document.createElement('div');
+    const group = StoryLog.block();
     for (const line of this.pending) {
       const p = document.createElement('p');
       p.textContent = line;
@@ -86,8 +108,10 @@ export class StoryLog {
     }
     this.lines += this.pending.length;
     this.pending = [];
-    this.holder.appendChild(group);
-    this.holder = this.newHolder();
+    this.empty.shift().appendChild(group);
+    // Half the stock is used up: the next holders come in now, well before
+    // they are filled.
+    if (this.empty.length <= STOCK / 2) this.restock();
     while (this.lines > KEEP) {
       const oldest = this.region.firstElementChild;
       this.lines -= oldest.querySelectorAll('p').length;

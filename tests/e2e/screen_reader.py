@@ -5,7 +5,8 @@ what Orca said.
   the game in Firefox ESR, Simplified Chinese, typing speed 0:
     options    each option line is said, with its letter, before the game
                waits for the answer (the menu question, the mall's door)
-    note       every line of the rules note on the door is said whole, once
+    note       every line of the rules note on the door is said whole, once,
+               in order
     button     Tab from the key field to a button: its option line is said
     ending     the button pressed with Enter: the ending's number and title
                are said, and the keys are back in the key field
@@ -173,6 +174,10 @@ def check_game(site, out):
             n = sum(t.count(line) for t in heard)
             if n != 1:
                 s.fail("the note's line %r said %d times whole" % (line, n))
+        spoken = "\n".join(heard)
+        places = [spoken.find(line) for line in NOTE]
+        if places != sorted(places):
+            s.fail("the note's lines said out of their order: %s" % heard)
         pieces = [t for t in heard if len(t.strip()) == 1]
         if pieces:
             s.fail("single characters said while the note was written: %s" % pieces[:10])
@@ -255,6 +260,64 @@ def read_code(s, code):
     s.fail("the code %r read by characters as %s" % (code, said))
 
 
+# ------------------------------------------------------------ the duel, with more time
+
+# From the note on the door to the duel, as the walks go (" " a pause).
+TO_DUEL = "b c c a b . c . a . c a d c . c a .... c d f . c d d d d d . . . wwaawwwddwwaww ."
+BLOCK = {"W": "s", "S": "w", "A": "d", "D": "a"}
+
+
+def check_duel(site, out):
+    s = Session(site, out, "firefox-duel")
+    try:
+        s.loaded("规则怪谈")
+        # More time: Orca's X goes to the check box, Space ticks it; then
+        # back to the key field, as a player would, by Shift+Tab.
+        for _ in range(4):   # the recording bar's check box comes first
+            at = s.desk.mark_now()
+            s.press("x")
+            i = s.desk.wait_heard(lambda t: "check box" in t, HEARD, "a check box", at)
+            if "更多时间" in s.desk.heard[i][1]:
+                break
+        else:
+            raise Failed("Orca's X never reached the more-time check box")
+        at = s.desk.mark_now()
+        s.press("space")
+        s.desk.wait_heard(lambda t: t.startswith("checked"), HEARD, "the box ticked", at)
+        for _ in range(8):
+            at = s.desk.mark_now()
+            s.press("shift+Tab")
+            i = s.desk.wait_heard(lambda t: "button" in t or "entry" in t or "check box" in t, HEARD,
+                                  "the focus going back", at)
+            if s.desk.heard[i][1].startswith("键盘输入"):
+                break
+        else:
+            raise Failed("Shift+Tab never reached the key field")
+        start_game(s, "按任意键或点击开始。", "请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔）", "设置完成。")
+        at = s.desk.mark_now()
+        s.press("space", "b", *["space"] * 8)
+        options_before(s, at, ["A.看看吧。", "B.进入商场。"])
+        at = s.desk.mark_now()
+        s.press(*["space" if k == "." else k for k in TO_DUEL.replace(" ", "") if k])
+        rules = s.hear("规则简述：B 会给出Angela的攻击，你需要在1.5s内格挡，请按照相反方向格挡。wasd操作。（不是决心鱼）",
+                       at, "the duel's rules", timeout=300)
+        for attack in (1, 2):
+            i = s.desk.wait_heard(lambda t: t.strip().upper() in BLOCK, HEARD, "attack %d's letter" % attack,
+                                  rules + 1)
+            letter = s.desk.heard[i][1].strip().upper()
+            s.press(BLOCK[letter])
+            rules = i
+        s.desk.wait_heard(lambda t: t.strip().upper() in BLOCK, HEARD, "the third attack after two blocks",
+                          rules + 1)
+        if any("你被Angela一刀砍中。" in t for t in s.desk.since(0)):
+            s.fail("the attack hit while its letter was being read")
+    except (TimeoutError, Failed) as e:
+        s.fail(str(e))
+    finally:
+        s.close()
+    return s.problems
+
+
 # ------------------------------------------------------------ the page's language
 
 
@@ -317,6 +380,7 @@ def check_chromium(site, out):
 
 CHECKS = {
     "game": check_game,
+    "duel": check_duel,
     "english": lambda site, out: check_language(site, out, "en", ("en", "us"), "rulehorror"),
     "traditional": lambda site, out: check_language(site, out, "zh-TW", ("zh", "tw"), "規則怪談"),
     "chromium": check_chromium,
