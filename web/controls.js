@@ -65,8 +65,8 @@ export class Controls {
       const text = this.input.value.replace(/[\r\n]/g, ' ');
       if (!text.trim()) return;
       this.input.value = '';
-      this.feed(text + '\n');
       this.home();
+      this.feed(text + '\n');
     });
 
     this.pad = document.createElement('div');
@@ -131,8 +131,11 @@ export class Controls {
     if (spoken) b.setAttribute('aria-label', spoken);
     if (area) b.classList.add('rh-' + area);
     b.addEventListener('click', () => {
-      this.feed(key);
+      // The focus moves before the button goes: a screen reader then hears
+      // a move to the key field (and types into it) rather than losing
+      // the button under it.
       this.home();
+      this.feed(key);
     });
     this.pad.appendChild(b);
     return b;

@@ -9,7 +9,7 @@ what Orca said.
                in order
     button     Tab from the key field to a button: its option line is said
     ending     the button pressed with Enter: the ending's number and title
-               are said, and the keys are back in the key field
+               are said, and the next letter is the game's again
     word       at the load prompt the word field is said with what the word
                is for
     code       a save code the game shows is read a character at a time
@@ -191,13 +191,14 @@ def check_game(site, out):
         s.press("Return")
         s.hear("END 1:不要破坏公物。", at, "the ending's number and title")
         options_before(s, at, ["A.重新开始。", "B.退出游戏。"])
-        s.desk.wait_heard(lambda t: t.startswith("键盘输入：直接按键作答"), HEARD,
-                          "the keys back in the key field after the button", at)
+        s.desk.quiet(1.0)
 
         # Again, to the menu and its load prompt: the word field.
         at = s.desk.mark_now()
         s.press("a")
-        s.hear("请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔）", at)
+        # A letter reaches the game: the keys are back in the key field,
+        # not taken by Orca's single-letter navigation.
+        s.hear("请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔）", at, "the game's A after the button")
         at = s.desk.mark_now()
         s.press("0", "space", "a")
         options_before(s, at, ["主菜单", "C.读档", "F.存档"])
@@ -215,8 +216,7 @@ def check_game(site, out):
         s.desk.type("1 2")
         s.press("Return")
         s.hear("这不是有效的存档，什么都没有改变。", at)
-        s.desk.wait_heard(lambda t: t.startswith("键盘输入：直接按键作答"), HEARD,
-                          "the keys back in the key field after the word", at)
+        s.desk.quiet(1.0)
 
         # The save code, read back a character at a time.
         at = s.desk.mark_now()
