@@ -9,7 +9,8 @@ what Orca said.
                in order
     button     Tab from the key field to a button: its option line is said
     ending     the button pressed with Enter: the ending's number and title
-               are said, and the next letter is the game's again
+               are said; after Orca+A (focus mode) the next letter is the
+               game's again
     word       at the load prompt the word field is said with what the word
                is for
     code       a save code the game shows is read a character at a time
@@ -192,6 +193,12 @@ def check_game(site, out):
         s.hear("END 1:不要破坏公物。", at, "the ending's number and title")
         options_before(s, at, ["A.重新开始。", "B.退出游戏。"])
         s.desk.quiet(1.0)
+        # The page gave the focus back to the key field, but Orca stays in
+        # browse mode after a button: Orca+A, as its users do, for the
+        # letters to reach the game again.
+        at = s.desk.mark_now()
+        s.press("Insert+a")
+        s.desk.wait_heard(lambda t: t.startswith("Focus mode"), HEARD, "Orca's focus mode", at)
 
         # Again, to the menu and its load prompt: the word field.
         at = s.desk.mark_now()
