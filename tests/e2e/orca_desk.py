@@ -197,7 +197,8 @@ class Desk:
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
             f.write("import orca.debug\nif orca.debug.debugFile:\n"
                     "    orca.debug.debugFile.reconfigure(line_buffering=True)\n")
-        self.orca = self._popen(["orca", "--replace", "--debug-file=" + self.debug_file], "orca.log")
+        # Not --replace: that stops every Orca on the machine, by name.
+        self.orca = self._popen(["orca", "--debug-file=" + self.debug_file], "orca.log")
         self.wait_heard(lambda t: t.startswith("Screen reader on") or "屏幕阅读器" in t, 90, "Orca to start")
 
     def _call_ok(self, args):

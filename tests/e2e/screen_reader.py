@@ -245,12 +245,11 @@ def check_game(site, out):
 
 
 def read_code(s, code):
-    """Orca's flat review: the line above the key field is the code's bar;
-    the keypad's 2 says the character under the review cursor and its 3
-    the next. Every character of the code, in order, each as Orca names
-    it."""
-    from orca import chnames  # Orca's own names for the characters it says
-    want = [chnames.getCharacterName(c) or c for c in code]
+    """Orca's flat review: keypad 7 goes to the line above the key field,
+    the code's bar; keypad 2 says the character under the review cursor and
+    keypad 3 the next. Every character of the code, in order (the blanks
+    left out: Orca may name a space or say nothing)."""
+    want = [c for c in code if c != " "]
     at = s.desk.mark_now()
     s.press("KP_Home")
     s.desk.wait_heard(lambda t: code in t, HEARD, "the code's line under review", at)
@@ -260,8 +259,9 @@ def read_code(s, code):
     # The button's own words come first, then the code.
     for _ in range(len(code) + 12):
         s.desk.wait_heard(lambda t: True, HEARD, "a character", at + len(said))
-        said.append(s.desk.heard[at + len(said)][1].strip())
-        if said[-len(want):] == want:
+        said.append(s.desk.heard[at + len(said)][1])
+        chars = [c for c in said if c.strip() and c != "space"]
+        if chars[-len(want):] == want:
             return
         s.press("KP_Next")
     s.fail("the code %r read by characters as %s" % (code, said))
