@@ -339,7 +339,9 @@ def check_language(site, out, lang, voice, title):
     catalog = walk_endings.load_catalog(lang)
 
     def T(text):
-        return catalog.get(text, text)
+        # Some lines are kept in the catalog with the blank the game writes
+        # after them.
+        return (catalog.get(text) or catalog.get(text + " ") or text).strip()
     s = Session(site, out, "firefox-" + lang, lang=lang, voice=voice)
     try:
         s.loaded(title)
