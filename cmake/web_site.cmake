@@ -28,6 +28,7 @@ file(STRINGS ${RULEHORROR_SITE_LIST} site_lines ENCODING UTF-8)
 set(RULEHORROR_WEB_SOURCES)   # files copied from web/
 set(RULEHORROR_SITE_SOUNDS)   # files copied from assets/sounds/
 set(RULEHORROR_SW_FILES "'./'")
+set(RULEHORROR_SW_LAZY "")
 set(RULEHORROR_PRELOADS "")
 set(RULEHORROR_JS_CATALOGS "")  # the languages whose catalog the site has
 foreach(line IN LISTS site_lines)
@@ -47,7 +48,9 @@ foreach(line IN LISTS site_lines)
   if(name MATCHES "^locale/([^/]+)\\.cat$")
     string(APPEND RULEHORROR_JS_CATALOGS "'${CMAKE_MATCH_1}', ")
   endif()
-  if(NOT kind STREQUAL "lazy")
+  if(kind STREQUAL "lazy")
+    string(APPEND RULEHORROR_SW_LAZY "'${name}', ")
+  else()
     string(APPEND RULEHORROR_SW_FILES ", '${name}'")
   endif()
   if(kind STREQUAL "module")
@@ -57,11 +60,13 @@ foreach(line IN LISTS site_lines)
   endif()
 endforeach()
 string(STRIP "${RULEHORROR_PRELOADS}" RULEHORROR_PRELOADS)
+string(REGEX REPLACE ", $" "" RULEHORROR_SW_LAZY "${RULEHORROR_SW_LAZY}")
 string(REGEX REPLACE ", $" "" RULEHORROR_JS_CATALOGS "${RULEHORROR_JS_CATALOGS}")
 configure_file(${CMAKE_SOURCE_DIR}/web/index.html.in ${CMAKE_BINARY_DIR}/generated/index.html @ONLY)
 
 # The service worker: its cache is named by the game's version and holds
-# every file of the site but the ones fetched only when wanted.
+# every file of the site, and each file fetched only when wanted (a
+# language's catalog) once the player has used it.
 set(RULEHORROR_VERSION ${PROJECT_VERSION})
 configure_file(${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_BINARY_DIR}/generated/sw.js @ONLY)
 
@@ -78,6 +83,10 @@ if(NOT text MATCHES "enum class Kind {([^}]*)}")
   message(FATAL_ERROR "src/core/platform.hpp: no Awaiting::Kind for the page")
 endif()
 string(REGEX REPLACE "//[^\n]*" "" kinds "${CMAKE_MATCH_1}")
+if(NOT text MATCHES "kMaxWordBytes = ([0-9]+)")
+  message(FATAL_ERROR "src/core/platform.hpp: no longest kept line for the page")
+endif()
+set(max_line ${CMAKE_MATCH_1})
 string(REGEX MATCHALL "[A-Za-z_][A-Za-z_0-9]*" kinds "${kinds}")
 set(RULEHORROR_JS_KINDS "")
 foreach(k IN LISTS kinds)
@@ -116,6 +125,9 @@ export const SOUNDS = { typing: '${typing}', swindle: '${swindle}' };
 // How many endings and achievements a collection holds.
 export const ENDINGS = ${endings};
 export const ACHIEVEMENTS = ${achievements};
+
+// The most of a typed line the game keeps, in bytes.
+export const MAX_LINE_BYTES = ${max_line};
 
 // The languages whose catalog is on the site (web/site.txt).
 export const CATALOGS = [${RULEHORROR_JS_CATALOGS}];

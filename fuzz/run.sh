@@ -4,6 +4,8 @@
 # committed corpus in fuzz/corpus/<target>.
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]     default: 30 s, every target
+#   fuzz/run.sh --build                   only builds them (the sanitizer check
+#                                         does so with the game, before its tests)
 #
 # New inputs the fuzzer finds go to a scratch folder, so a run leaves the
 # tree as it was; FUZZ_KEEP=1 merges them into the committed corpus instead
@@ -30,6 +32,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" -j 2 >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
 flock -u 9
+[ "$seconds" != --build ] || exit 0
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -39,6 +39,11 @@ export function makeBridge(page) {
       } catch (e) { /* sound is never worth an error */ }
     },
 
+    // What became of the stored collection: "blocked" (the browser lets the
+    // page keep nothing), or "aside" with the key a value this tab could
+    // not read was set aside under during the game.
+    storage(what, name) { page.storage(what, name); },
+
     // The game has ended.
     finished() { page.finished(); },
 

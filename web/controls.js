@@ -7,6 +7,8 @@
 // key queue as the keyboard; the controls go away as soon as the game takes
 // a key, and while it types.
 
+import { cutToKept } from './keys.js';
+
 export class Controls {
   // box: the element the controls go into. options.feed(text) queues keys
   // as typed; options.log is the StoryLog (for the options' own lines);
@@ -62,7 +64,7 @@ export class Controls {
       ev.preventDefault();
       // The whole line at once, as if typed and ended with Enter: the
       // story echoes it as the game reads it.
-      const text = this.input.value.replace(/[\r\n]/g, ' ');
+      const text = cutToKept(this.input.value.replace(/[\r\n]/g, ' '));
       if (!text.trim()) return;
       this.input.value = '';
       this.home();
@@ -78,7 +80,13 @@ export class Controls {
     this.keyboardButton.setAttribute('aria-label', w.keyboardLabel);
     this.keyboardButton.hidden = true;
     this.keyboardButton.addEventListener('click', () => this.openKeyboard());
-    this.box.append(this.pad, this.form, this.keyboardButton);
+    // The duel runs on a real clock: where the words under the game give
+    // way to the story (a phone), the advice comes with the duel's keys.
+    this.advice = document.createElement('p');
+    this.advice.className = 'rh-advice';
+    this.advice.textContent = w.keepVisible;
+    this.advice.hidden = true;
+    this.box.append(this.pad, this.form, this.keyboardButton, this.advice);
     this.box.hidden = true;
   }
 
@@ -94,6 +102,7 @@ export class Controls {
     this.form.hidden = kind !== 'word';
     if (kind === 'word') this.purpose.textContent = this.log.lastLine() || '';
     this.keyboardButton.hidden = kind === 'word';
+    this.advice.hidden = kind !== 'direction';
     if (kind === 'choice') {
       // The options the screen shows; a choice that shows none as lines
       // gets its keys bare.

@@ -46,6 +46,12 @@ const WORDS = {
     tooBig: '录像太大，不是本游戏录的。',
     notHanded: '录像无法交给页面：请重新载入页面后再打开它。',
     unreadable: '无法读取这个文件。',
+    keepVisible: '决斗按真实时间计时，请让本页保持可见。',
+    replaceRunning: (name) => '回放录像 ' + name + ' 会结束正在进行的这局游戏。',
+    replaceYes: '结束这局，回放',
+    replaceNo: '继续这局',
+    storageBlocked: '浏览器不允许本页使用存储，这次游戏的收集不会被保存。',
+    storageAside: (name) => '收集记录被另一处改写成本页读不懂的内容，已另存为' + name + '。',
   },
   'zh-TW': {
     title: '規則怪談 rulehorror：中文規則怪談文字冒險',
@@ -84,6 +90,12 @@ const WORDS = {
     tooBig: '錄影太大，不是本遊戲錄的。',
     notHanded: '錄影無法交給頁面：請重新載入頁面後再開啟它。',
     unreadable: '無法讀取這個檔案。',
+    keepVisible: '決鬥按真實時間計時，請讓本頁保持可見。',
+    replaceRunning: (name) => '重播錄影 ' + name + ' 會結束正在進行的這局遊戲。',
+    replaceYes: '結束這局，重播',
+    replaceNo: '繼續這局',
+    storageBlocked: '瀏覽器不允許本頁使用儲存空間，這次遊戲的收集不會被保存。',
+    storageAside: (name) => '收集記錄被另一處改寫成本頁讀不懂的內容，已另存為' + name + '。',
   },
   en: {
     title: 'rulehorror: a Chinese rule-horror text adventure',
@@ -123,6 +135,13 @@ const WORDS = {
     tooBig: 'This recording is too big to be one of this game\'s.',
     notHanded: 'The recording could not be handed to the page: load the page again and open it then.',
     unreadable: 'This file cannot be read.',
+    keepVisible: 'The duel runs on a real clock: keep this page visible.',
+    replaceRunning: (name) => 'Replaying the recording ' + name + ' ends the game being played.',
+    replaceYes: 'End this game and replay',
+    replaceNo: 'Keep playing',
+    storageBlocked: 'The browser does not let this page use storage: this game\'s collection will not be kept.',
+    storageAside: (name) => 'The collection was rewritten elsewhere in a form this page cannot read. It was set ' +
+      'aside as ' + name + '.',
   },
 };
 

@@ -3,11 +3,12 @@
 // words and, on a phone, the soft keyboard the small keyboard button opens),
 // and taps on the story.
 
-import { SPECIAL } from './keys.js';
+import { SPECIAL, cutToKept } from './keys.js';
 
-// Keys that are no character: each is one key no scene takes.
+// Keys that are no character: each is one key no scene takes. The function
+// keys are the browser's (reload, its tools, full screen): the game reads none.
 const SPECIAL_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp',
-  'PageDown', 'Insert', 'Delete', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12']);
+  'PageDown', 'Insert', 'Delete']);
 
 // What a key press gives the game: text, SPECIAL, or null for a key the
 // page leaves to the browser.
@@ -42,7 +43,7 @@ export function routeInput(parts) {
   // What reaches the key field as text (an input method's words, a phone's
   // soft keyboard) is taken whole once it is committed.
   function takeField() {
-    const text = field.value;
+    const text = cutToKept(field.value);
     field.value = '';
     if (text) feed(text.replace(/\n/g, '\r'));
   }
@@ -57,6 +58,23 @@ export function routeInput(parts) {
       if (parts.running()) feed('\x7f');
     }
   });
+
+  // Once the player has used one of the page's own controls (a setting, the
+  // recording's buttons, the save code's copy button), by mouse or by keys,
+  // the keys go back to the game: what is typed into a control stays that
+  // control's only while it is in use. A menu opened by a click is left
+  // open until it changes; the word field and the buttons of a wait keep
+  // their own focus.
+  function giveBack(ev) {
+    const t = ev.target;
+    if (!parts.running() || parts.touched() || !t || !t.closest) return;
+    if (t === field || controlsBox.contains(t) || t.type === 'file') return;
+    if (ev.type === 'click' && (t.tagName === 'SELECT' || t.tagName === 'OPTION')) return;
+    if (!t.closest('button, input, select, label')) return;
+    field.focus({ preventScroll: true });
+  }
+  window.addEventListener('change', giveBack);
+  window.addEventListener('click', giveBack);
 
   // A mouse click on the story gives the keys back to the key field, as a
   // desktop player expects, unless it selected text; a tap at a pause goes on.

@@ -2,6 +2,8 @@
 // pressed (each key its UTF-8 bytes, 256 for a key that is no character),
 // the game's wait for a key, with or without a time-out, and its sleeps.
 
+import { MAX_LINE_BYTES } from './game.js';
+
 // A timer's callback runs in a fresh task: resuming the game straight from
 // a timer would let the browser stretch the next short sleep to 4 ms once
 // timers nest five deep.
@@ -23,6 +25,22 @@ export function after(ms, fn) {
 export const SPECIAL = 256;
 
 const encoder = new TextEncoder();
+
+// Text handed over at once (a paste, an input method's words) cut to what the
+// game keeps of a line, never in the middle of a character: the game drops
+// the rest anyway, and a long paste would keep the page busy for seconds.
+export function cutToKept(text) {
+  if (text.length <= MAX_LINE_BYTES / 3) return text;
+  let bytes = 0;
+  let end = 0;
+  for (const ch of text) {
+    const n = encoder.encode(ch).length;
+    if (bytes + n > MAX_LINE_BYTES) break;
+    bytes += n;
+    end += ch.length;
+  }
+  return text.slice(0, end);
+}
 
 export class KeyQueue {
   constructor() {

@@ -6,12 +6,26 @@
 
 import { CATALOGS } from './game.js';
 
-// The catalog's bytes, or null.
+// The catalog's bytes, or null. A catalog fetched is kept by the service
+// worker for offline play in its language, also when the page was not yet in
+// the worker's hands when it fetched it.
 export function fetchCatalog(lang) {
   if (!CATALOGS.includes(lang)) return Promise.resolve(null);
-  return fetch('locale/' + encodeURIComponent(lang) + '.cat')
+  const name = 'locale/' + encodeURIComponent(lang) + '.cat';
+  return fetch(name)
     .then((r) => (r.ok ? r.arrayBuffer() : null))
-    .then((buf) => (buf ? new Uint8Array(buf) : null), () => null);
+    .then((buf) => {
+      if (!buf) return null;
+      keepOffline(name);
+      return new Uint8Array(buf);
+    }, () => null);
+}
+
+function keepOffline(name) {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.ready.then((reg) => {
+    if (reg.active) reg.active.postMessage({ keep: name });
+  }, () => { /* no worker: online play only */ });
 }
 
 // Hands the catalog to the game: rh_set_language(lang, bytes, size).

@@ -59,7 +59,8 @@ const log = new StoryLog(byId('log'));
 const keys = new KeyQueue();
 const player = new Player();
 const settings = new Settings(byId('settings'), words, lang);
-const recording = new Recording(words, () => state !== 'loading' && state !== 'ready' && state !== 'failed');
+const recording = new Recording(words, () => state !== 'loading' && state !== 'ready' && state !== 'failed',
+  () => state === 'starting' || state === 'running');
 byId('about').before(recording.bar);
 // True once the player has touched the screen: no soft keyboard for keys,
 // the focus goes to the buttons.
@@ -92,6 +93,13 @@ function record(text) {
   log.write(text);
 }
 
+// A word of the page about the game's storage, where every layout shows it.
+const notice = document.createElement('p');
+notice.id = 'notice';
+notice.setAttribute('role', 'status');
+notice.hidden = true;
+byId('controls').before(notice);
+
 const page = {
   keys: keys,
   player: player,
@@ -118,8 +126,15 @@ const page = {
     screen.settle();
     controls.show(kind, accepted, deadlineMs);
   },
+  // What became of the stored collection: 'blocked', or 'aside' and the
+  // key it was set aside under.
+  storage(what, name) {
+    notice.textContent = what === 'blocked' ? words.storageBlocked : words.storageAside(name);
+    notice.hidden = false;
+  },
   finished() {
     state = 'ended';
+    document.body.classList.add('rh-ended');
     log.flush();
     screen.settle();
     controls.hide();

@@ -43,11 +43,13 @@ export function recordedLanguage(bytes) {
   return m ? m[1] : null;
 }
 
-// words: the page's words; started(): whether a game has started.
+// words: the page's words; started(): whether a game has started;
+// running(): whether one is being played now (not yet ended).
 export class Recording {
-  constructor(words, started) {
+  constructor(words, started, running) {
     this.words = words;
     this.started = started;
+    this.running = running || started;
     this.chunks = [];      // the lines of this run, as the game wrote them
     this.notices = [];
     this.pending = null;   // {bytes, name, fast}: what the game replays
@@ -84,7 +86,21 @@ export class Recording {
     this.status = document.createElement('span');
     this.status.className = 'recording-status';
     this.status.setAttribute('role', 'status');
-    bar.append(download, open, fastLabel, this.status, this.picker);
+    // The question before a recording ends the game being played.
+    this.ask = document.createElement('span');
+    this.ask.className = 'recording-ask';
+    this.ask.hidden = true;
+    this.yes = document.createElement('button');
+    this.yes.type = 'button';
+    this.yes.textContent = w.replaceYes;
+    this.no = document.createElement('button');
+    this.no.type = 'button';
+    this.no.textContent = w.replaceNo;
+    this.ask.append(this.yes, ' ', this.no);
+    this.asked = null;  // what waits for the answer
+    this.yes.addEventListener('click', () => this.answer(true));
+    this.no.addEventListener('click', () => this.answer(false));
+    bar.append(download, open, fastLabel, this.status, this.ask, this.picker);
     if (this.pending) this.say(w.loaded(this.pending.name));
 
     download.addEventListener('click', () => this.download());
@@ -131,16 +147,35 @@ export class Recording {
       if (!this.started()) {
         this.pending = next;
         this.say(w.loaded(file.name));
-        return;
-      }
-      try {
-        window.sessionStorage.setItem(PENDING, JSON.stringify({ data: toBase64(next.bytes), name: next.name,
-          fast: next.fast }));
-        window.location.reload();
-      } catch (e) {
-        this.say(w.notHanded);
+      } else if (this.running()) {
+        // The game being played ends only if the player says so.
+        this.asked = next;
+        this.say(w.replaceRunning(file.name));
+        this.ask.hidden = false;
+        this.no.focus({ preventScroll: true });
+      } else {
+        this.handOver(next);
       }
     }, () => this.say(w.unreadable));
+  }
+
+  answer(yes) {
+    const next = this.asked;
+    this.asked = null;
+    this.ask.hidden = true;
+    this.say('');
+    if (yes && next) this.handOver(next);
+  }
+
+  // Loads the page again, which replays next.
+  handOver(next) {
+    try {
+      window.sessionStorage.setItem(PENDING, JSON.stringify({ data: toBase64(next.bytes), name: next.name,
+        fast: next.fast }));
+      window.location.reload();
+    } catch (e) {
+      this.say(this.words.notHanded);
+    }
   }
 
   // The game's side (bridge.js).

@@ -51,13 +51,17 @@ export class Settings {
     this.language.parentNode.after(this.languageNote);
     // Before the game starts the page loads again in the new language; a
     // running game keeps its language until then.
+    // The choice wins over a language the address named, from now on: the
+    // address forgets it at once.
     this.language.addEventListener('change', () => {
       remember(LANGUAGE_KEY, this.language.value);
+      const url = new URL(window.location.href);
+      const named = url.searchParams.has('lang');
+      url.searchParams.delete('lang');
       if (this.onLanguage && this.onLanguage()) {
-        const url = new URL(window.location.href);
-        url.searchParams.delete('lang');
         window.location.replace(url.href);
       } else {
+        if (named) window.history.replaceState(window.history.state, '', url.href);
         this.languageNote.textContent = words.languageLater;
       }
     });

@@ -4,10 +4,17 @@
 # build. A test that passes only unoptimised hides a fault. The bounded fuzz
 # runs are left to the sanitizer check: they build their own targets with
 # clang and prove nothing more here.
+#   20-linux-release.sh [build|test]   one step (as 10-linux-sanitize.sh)
+# steps: build test
+#   CTEST_JOBS  tests at a time (default 8)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DRULEHORROR_WERROR=ON -DRULEHORROR_SANITIZE=OFF >/dev/null
-cmake --build "$root/build-release" -j 2
+step=${1:-all}
+if [ "$step" != test ]; then
+  cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DRULEHORROR_WERROR=ON -DRULEHORROR_SANITIZE=OFF >/dev/null
+  cmake --build "$root/build-release" -j 2
+fi
+[ "$step" != build ] || exit 0
 cd "$root/build-release"
-ctest --output-on-failure -j "$(nproc)" -E '^e2e\.fuzz_targets$'
+ctest --output-on-failure -j "${CTEST_JOBS:-8}" -E '^e2e\.fuzz_targets$'

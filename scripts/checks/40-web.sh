@@ -23,6 +23,7 @@ served build-web/selftest -- "$py" tests/e2e/web_platform.py
 served build-web/site -- "$py" tests/e2e/web_text.py
 served build-web/site -- "$py" tests/e2e/web_page.py
 served build-web/site -- "$py" tests/e2e/web_phone.py
+served build-web/site -- "$py" tests/e2e/web_keep.py
 for lang in zh-TW en; do
   served build-web/site -- "$py" tests/e2e/web_phone.py --lang "$lang"
 done

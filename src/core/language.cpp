@@ -73,6 +73,11 @@ std::string_view tr(std::string_view simplified) {
     return g_catalog->find(simplified);
 }
 
+std::string_view ntr(std::string_view simplified, std::string_view plural, std::uint64_t n) {
+    if (g_catalog == nullptr) return n == 1 ? simplified : plural;
+    return g_catalog->findPlural(simplified, plural, n);
+}
+
 std::string fillIn(std::string_view pattern, std::initializer_list<std::string_view> args) {
     std::string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {

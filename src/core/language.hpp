@@ -2,6 +2,7 @@
 // or a catalog that translates every line the player reads.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -35,6 +36,12 @@ Language activeLanguage();
 
 // The line the player reads for a Simplified line of the game.
 std::string_view tr(std::string_view simplified);
+
+// The line the player reads for a counted line: the form of the player's
+// language for the count n ("1 answer", "2 answers"). Chinese has one form,
+// so a scene passes the same Simplified line twice: the catalog tools keep a
+// counted line as a singular and a plural.
+std::string_view ntr(std::string_view simplified, std::string_view plural, std::uint64_t n);
 
 // Marks a line kept in a table for the catalog; translated where it is shown.
 #define N_(text) text

@@ -57,7 +57,11 @@ int replayRecording(Platform& edition, recording::Source source, bool fast, std:
             if (play(replayer, reader.header().settings)) replayer.finish();
         } catch (const recording::Replayer::Ended&) {
         }
-        say(fillIn(tr("rulehorror: 录像放完了（共 {0} 个回答）。"), {std::to_string(replayer.played())}) + "\n");
+        const std::size_t answers = replayer.played();
+        say(fillIn(
+                ntr("rulehorror: 录像放完了（共 {0} 个回答）。", "rulehorror: 录像放完了（共 {0} 个回答）。", answers),
+                {std::to_string(answers)}) +
+            "\n");
         return 0;
     } catch (const recording::Bad& b) {
         return refuse(name, b, say);

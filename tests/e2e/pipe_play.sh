@@ -37,6 +37,60 @@ if locale -a 2>/dev/null | grep -qi '^zh_CN\.gbk$'; then
   check "GBK locale gets GBK bytes" 'iconv -f GBK -t UTF-8 "$tmp/gbk" | grep -q "请选择输出速度倍率"'
 fi
 
+# Keys and prompts racing both ways: the same keys (speed 0, its pause, B,
+# three pauses of the prologue) all sent before the game starts, and each
+# sent only once its prompt has been shown, must show the same screens byte
+# for byte.
+python3 - "$bin" "$tmp" <<'PYEOF' || fail=1
+import os, subprocess, sys, threading, time
+binary, tmp = sys.argv[1], sys.argv[2]
+# Each key and the prompt it answers, with how many times the prompt has
+# been shown by then.
+PAUSE = "请按任意键继续. . ."
+steps = [("表示无间隔）", 1, b"0"), (PAUSE, 1, b" "), ("B.否", 1, b"b"),
+         (PAUSE, 2, b" "), (PAUSE, 3, b" "), (PAUSE, 4, b" ")]
+env = dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "race"))
+
+def play(after):
+    p = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    shown = bytearray()
+    def read():
+        while chunk := os.read(p.stdout.fileno(), 4096):
+            shown.extend(chunk)
+    reader = threading.Thread(target=read)
+    reader.start()
+    for prompt, times, key in steps:
+        if after:  # (the limit tells a hang from a busy machine)
+            deadline = time.monotonic() + 120
+            while shown.decode("utf-8", "replace").count(prompt) < times:
+                if time.monotonic() > deadline or p.poll() is not None:
+                    print("FAIL: keys after their prompts: %r never shown %d times; shown:\n%s"
+                          % (prompt, times, shown.decode("utf-8", "replace")[-800:]))
+                    p.kill()
+                    return None
+                time.sleep(0.02)
+        p.stdin.write(key)
+        p.stdin.flush()
+    p.stdin.close()
+    rc = p.wait(timeout=120)
+    reader.join()
+    err = p.stderr.read()
+    if rc != 0 or err:
+        print("FAIL: keys %s their prompts: exit %s, stderr %r" % ("after" if after else "before", rc, err[-2000:]))
+        return None
+    return bytes(shown)
+
+before, after = play(False), play(True)
+if before is None or after is None:
+    sys.exit(1)
+if before != after:
+    at = next((i for i, (a, b) in enumerate(zip(before, after)) if a != b), min(len(before), len(after)))
+    print("FAIL: keys sent before and after their prompts show different screens at byte %d:\n  before %r\n  after  %r"
+          % (at, before[max(0, at - 80):at + 80].decode("utf-8", "replace"),
+             after[max(0, at - 80):at + 80].decode("utf-8", "replace")))
+    sys.exit(1)
+PYEOF
+
 # Typed-ahead keys at the speed prompt: a wrong key is dropped, the digit taken.
 printf 'x9 a' | timeout 20 "$bin" >"$tmp/menu" 2>&1
 check "menu reached through a pipe" 'grep -q "G.跳章节" "$tmp/menu"'

@@ -88,9 +88,10 @@ class Session:
     def text(self, start=0):
         return self.raw[start:].decode(self.encoding, "replace")
 
-    def expect(self, needle, timeout=20, start=0, count=1):
+    def expect(self, needle, timeout=60, start=0, count=1):
         """Waits until the output from `start` on holds `needle` (a string or
-        a compiled pattern) `count` times."""
+        a compiled pattern) `count` times. The limit only tells a hang from a
+        busy machine: it costs nothing while the game answers."""
         end = time.monotonic() + timeout
         while True:
             t = self.text(start)
@@ -113,7 +114,7 @@ class Session:
         buf = fcntl.ioctl(self.keep, termios.FIONREAD, b"\0\0\0\0")
         return struct.unpack("i", buf)[0]
 
-    def wait(self, timeout=20):
+    def wait(self, timeout=60):
         """Waits for the program to end; returns its wait status."""
         end = time.monotonic() + timeout
         while self.status is None:
@@ -153,7 +154,7 @@ def process_state(pid):
         return None
 
 
-def find_game(session_id, binary, timeout=10):
+def find_game(session_id, binary, timeout=30):
     """The pid of the game process in a terminal session."""
     real = os.path.realpath(binary)
     end = time.monotonic() + timeout

@@ -32,7 +32,7 @@ fail() {
   exit 1
 }
 wait_for() {
-  for _ in $(seq 400); do
+  for _ in $(seq 1200); do
     grep -qF -- "$1" <<<"$(received)" && return 0
     sleep 0.05
   done

@@ -25,9 +25,11 @@ fail() {
   screen "$1" >&2 || true
   exit 1
 }
-# Waits until the pane shows a line matching the regular expression, at most 20 s.
+# Waits until the pane shows a line matching the regular expression, at most
+# 60 s (sixteen games start at once; the limit only tells a hang from a busy
+# machine).
 wait_for() {
-  for _ in $(seq 400); do
+  for _ in $(seq 1200); do
     grep -qE -- "$2" <<<"$(screen "$1")" && return 0
     sleep 0.05
   done

@@ -191,7 +191,20 @@ def check_install_and_offline():
             server.terminate()
             server.wait(10)
             p.errors.clear()
+            p.js("window.rhBefore = true")
             p.call("Page.reload", ignoreCache=True)
+            # Until the new page answers: the old one, or none while the
+            # new one loads, may answer first.
+            deadline = time.monotonic() + 60
+            while True:
+                try:
+                    if p.js("!window.rhBefore && !!window.rulehorror"):
+                        break
+                except RuntimeError:
+                    pass
+                if time.monotonic() > deadline:
+                    raise TimeoutError("the page did not load again offline")
+                time.sleep(0.1)
             p.start()
             tap_through(p, "0")
             if "设置完成。" not in p.js("rulehorror.transcript()"):

@@ -3,6 +3,7 @@
 // check writes one line, "ok ..." or "FAIL ...", then "selftest done".
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/web/web_platform.hpp"
@@ -32,25 +33,75 @@ std::string kindName(Platform::Kept::Kind k) {
     return k == Platform::Kept::Nothing ? "Nothing" : k == Platform::Kept::Found ? "Found" : "Unreadable";
 }
 
+// What the page was told of the storage ("blocked", "aside name"), one a line.
+EM_JS(char*, storageNotices, (), {
+    return allocateUTF8((Module.rh.storageNotices || []).join("\n"));
+});
+
+// Whether localStorage holds exactly text under key.
+EM_JS(int, storedIs, (const char* key, const char* text), {
+    return localStorage.getItem(UTF8ToString(key)) === UTF8ToString(text);
+});
+
+// The length of the value stored under key (-1: none).
+EM_JS(int, storedLength, (const char* key), {
+    const v = localStorage.getItem(UTF8ToString(key));
+    return v === null ? -1 : v.length;
+});
+
+std::string told() {
+    char* s = storageNotices();
+    std::string out(s);
+    free(s);
+    return out;
+}
+
 void collection(WebPlatform& p) {
+    // Every notice of the storage the page gets is written down here.
+    EM_ASM({
+        Module.rh.storageNotices = [];
+        Module.rh.storage = (what, name) => Module.rh.storageNotices.push(what + (name ? " " + name : ""));
+    });
+    const std::string one = "rulehorror collection 1\nendings 1\nachievements\nchapter 1\n";
+    const std::string two = "rulehorror collection 1\nendings 1 2\nachievements\nchapter 1\n";
     EM_ASM({ localStorage.clear(); });
     auto kept = p.loadCollection();
     check(p, kept.kind == Platform::Kept::Nothing, "nothing kept at first: " + kindName(kept.kind));
-    check(p, p.saveCollection("第一 1\n"), "saved");
+    check(p, p.saveCollection(one), "saved");
     kept = p.loadCollection();
-    check(p, kept.kind == Platform::Kept::Found && kept.text == "第一 1\n", "found what was saved: " + kept.text);
-    check(p, p.saveCollection("second"), "saved over it");
-    check(p, p.loadCollection().text == "second", "the second text replaced the first");
+    check(p, kept.kind == Platform::Kept::Found && kept.text == one, "found what was saved: " + kept.text);
+    check(p, p.saveCollection(two), "saved over it");
+    check(p, p.loadCollection().text == two, "the second text replaced the first");
 
     std::string aside = p.setAsideCollection();
     check(p, aside == "rulehorror.collection.damaged-1", "set aside under " + aside);
     check(p, p.loadCollection().kind == Platform::Kept::Nothing, "nothing kept after setting it aside");
-    const bool moved = EM_ASM_INT({ return localStorage.getItem("rulehorror.collection.damaged-1") === "second"; });
+    const bool moved = storedIs("rulehorror.collection.damaged-1", two.c_str());
     check(p, moved, "the set-aside text is kept whole");
-    p.saveCollection("third");
+    p.saveCollection(one);
     aside = p.setAsideCollection();
     check(p, aside == "rulehorror.collection.damaged-2", "a second set-aside takes a new name: " + aside);
     check(p, p.setAsideCollection().empty(), "nothing to set aside: no name");
+
+    // A value this tab cannot read, written during the game: set aside whole
+    // before this tab writes, the page told once.
+    EM_ASM({ localStorage.clear(); });
+    p.saveCollection(one);
+    const std::string newer = "rulehorror collection 2\nendings 1-13\n";
+    anotherTabWrites(newer.c_str(), 1);
+    check(p, p.loadCollection().text == newer, "another tab's unreadable value is not touched by its storage event");
+    check(p, p.saveCollection(two), "a save after an unreadable value");
+    const bool keptWhole = storedIs("rulehorror.collection.damaged-1", newer.c_str());
+    check(p, keptWhole && p.loadCollection().text == two, "the unreadable value set aside, this tab's saved");
+    check(p, told() == "aside rulehorror.collection.damaged-1", "the page told of it once: " + told());
+
+    // Far too long to be a collection: found, but not read into memory.
+    EM_ASM({ localStorage.setItem("rulehorror.collection", "rulehorror collection 1\n" + "x".repeat(2400000)); });
+    kept = p.loadCollection();
+    check(p, kept.kind == Platform::Kept::Found && kept.text.empty(), "a huge value is found but not read");
+    aside = p.setAsideCollection();
+    const bool hugeAside = storedLength(aside.c_str()) == 2400024;
+    check(p, hugeAside, "and set aside whole under " + aside);
 
     // Another tab keeps its endings too: a save merges with what that tab
     // wrote meanwhile, and a write of that tab's that missed this one's is
@@ -70,28 +121,31 @@ void collection(WebPlatform& p) {
     EM_ASM({ localStorage.clear(); });
 
     // A full storage: setItem throws, the old text stays.
-    p.saveCollection("kept");
+    p.saveCollection(one);
     EM_ASM({
         Storage.prototype.realSetItem = Storage.prototype.setItem;
         Storage.prototype.setItem = function() { throw new DOMException("full", "QuotaExceededError"); };
     });
-    check(p, !p.saveCollection("lost"), "a full storage refuses the save");
-    check(p, p.loadCollection().text == "kept", "and keeps the old text");
+    check(p, !p.saveCollection(two), "a full storage refuses the save");
+    check(p, p.loadCollection().text == one, "and keeps the old text");
     check(p, p.setAsideCollection().empty(), "a full storage cannot set aside");
-    check(p, p.loadCollection().text == "kept", "and the text stays where it was");
+    check(p, p.loadCollection().text == one, "and the text stays where it was");
     EM_ASM({ Storage.prototype.setItem = Storage.prototype.realSetItem; });
 
-    // Storage switched off: every access throws.
+    // Storage switched off: every access throws. Blocked, not damaged: the
+    // page is told so once, and the game finds nothing kept.
     EM_ASM({
+        Module.rh.storageNotices = [];
         Object.defineProperty(window, "localStorage", {
             configurable: true,
             get() { throw new DOMException("denied", "SecurityError"); }
         });
     });
     kept = p.loadCollection();
-    check(p, kept.kind == Platform::Kept::Unreadable, "storage switched off: " + kindName(kept.kind));
-    check(p, !p.saveCollection("x"), "storage switched off refuses the save");
+    check(p, kept.kind == Platform::Kept::Nothing, "storage switched off: " + kindName(kept.kind));
+    check(p, !p.saveCollection(one), "storage switched off refuses the save");
     check(p, p.setAsideCollection().empty(), "storage switched off cannot set aside");
+    check(p, told() == "blocked", "the page told it is blocked, once: " + told());
 }
 
 void keys(WebPlatform& p) {
