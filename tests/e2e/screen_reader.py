@@ -351,7 +351,8 @@ def check_language(site, out, lang, voice, title):
         at = s.desk.mark_now()
         s.press("space")
         options_before(s, at, [T("是否进入主菜单？（可以看收集的结局,成就,读档等）"), T("A.是"), T("B.否")])
-        want = (voice[0], voice[1].upper())
+        # The page's lang attribute: "en" names no region, "zh-TW" does.
+        want = tuple((lang.split("-") + [""])[:2])
         got = languages_heard(s)
         if not got or any(g != want for g in got):
             s.fail("Orca took the page's language as %s, want %s" % (sorted(set(got)), want))
