@@ -367,7 +367,9 @@ def check_language(site, out, lang, voice, title):
 
 
 def check_chromium(site, out):
-    s = Session(site, out, "chromium-zh-CN", browser="chromium")
+    # Chromium here takes its languages from the environment, not --lang:
+    # the page's language is named in the address.
+    s = Session(site, out, "chromium-zh-CN", browser="chromium", lang="zh-CN")
     try:
         try:
             s.desk.focus_window("规则怪谈", HEARD)
