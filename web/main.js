@@ -89,7 +89,6 @@ if (lang !== 'zh-CN') {
   byId('more-time-text').textContent = ' ' + words.moreTime;
 }
 byId('log').lang = lang;
-byId('log').setAttribute('aria-label', words.log);
 byId('controls').setAttribute('aria-label', words.controls);
 
 // ------------------------------------------------------------ the parts
@@ -101,6 +100,11 @@ const copyButton = byId('copy-code');
 copyButton.textContent = words.copyCode;
 const screen = new Screen(byId('screen'), function (code) {
   codeBar.hidden = code === null;
+  // The code is in the button's name: the story on the screen is hidden
+  // from screen readers, and a screen reader's review reads the name a
+  // character at a time.
+  if (code === null) copyButton.removeAttribute('aria-label');
+  else copyButton.setAttribute('aria-label', words.copyCode + ' ' + code);
   byId('code-status').textContent = '';
 });
 const log = new StoryLog(byId('log'));
@@ -125,6 +129,7 @@ const controls = new Controls(byId('controls'), {
   words: words,
   keyboard: () => field.focus({ preventScroll: true }),
   keepFocus: () => !touched && document.activeElement === field,
+  home: () => { if (!touched) field.focus({ preventScroll: true }); },
 });
 keys.taken = () => controls.hide();
 
