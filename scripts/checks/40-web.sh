@@ -22,15 +22,22 @@
 #   WEB_WALK_JOBS  Chromium's walks at a time (default 3)
 #   WEB_ENGINES    the engines to run (default "chromium firefox webkit")
 # Screenshots for a person to look at: build-web/screenshots/ENGINE/.
+#   40-web.sh [build|test]   one step: the site, the self-test page and the
+#   unit tests under node built (and those run), or the page's checks
+# steps: build test
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 py=python3
-"$py" tests/e2e/web_bridge.py
-cmake --preset web >/dev/null
-cmake --build --preset web -j 2 --target site rulehorror_web_selftest
-# The core's and the shared layer's unit tests, under node.
-bash scripts/web-unit-tests.sh
+step=${1:-all}
+if [ "$step" != test ]; then
+  "$py" tests/e2e/web_bridge.py
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j 2 --target site rulehorror_web_selftest
+  # The core's and the shared layer's unit tests, under node.
+  bash scripts/web-unit-tests.sh
+fi
+[ "$step" != build ] || exit 0
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT

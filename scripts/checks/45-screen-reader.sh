@@ -5,6 +5,8 @@
 # shows its page to the accessibility bus here; keys go in as X key events.
 # What Orca said is kept, with screenshots, in the folder printed at the end
 # (SCREEN_READER_OUT to choose it).
+#   45-screen-reader.sh [build|test]   one step: the site built, or heard
+# steps: build test
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -15,8 +17,12 @@ for tool in Xvfb dbus-daemon orca speech-dispatcher xdotool xwd firefox-esr; do
     exit 0
   fi
 done
+step=${1:-all}
 # The site as 40-web.sh builds it (nothing new to do when it is built).
-cmake --preset web >/dev/null
-cmake --build --preset web -j 2 --target site
+if [ "$step" != test ]; then
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j 2 --target site
+fi
+[ "$step" != build ] || exit 0
 out=${SCREEN_READER_OUT:-$(mktemp -d -t rulehorror-screen-reader-XXXXXX)}
 "$py" tests/e2e/screen_reader.py --site build-web/site --out "$out"
