@@ -198,9 +198,14 @@ TEST_F(Languages, ACountedLineTakesTheFormOfItsCount) {
     Catalog short_;
     ASSERT_TRUE(short_.load(moImage({{"", header(en)}, {counted, "{0} answer"}})));
     EXPECT_EQ(short_.findPlural(line, line, 2), line);
+    // A header whose rule cannot be read: the catalog is refused whole.
+    Catalog bad;
+    EXPECT_FALSE(bad.load(moImage({{"", header("nplurals=2; plural=system(n);")}, {"你死了。", "You died."}})));
+    EXPECT_TRUE(bad.empty());
     // The page's catalog as scripts/page-catalog.py makes it from msgfmt's
     // output (three forms, a rule with every kind of operator).
     std::ifstream seed(std::string(RULEHORROR_SOURCE_DIR) + "/fuzz/corpus/catalog/small_plural.cat", std::ios::binary);
+    if (!seed) GTEST_SKIP() << "the page's catalog seed is not readable here (no source folder under node)";
     const std::string page((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>());
     Catalog made;
     ASSERT_TRUE(made.load(page));
@@ -212,10 +217,6 @@ TEST_F(Languages, ACountedLineTakesTheFormOfItsCount) {
                                   {11, "{0} ответов"},
                                   {21, "{0} ответ"}})
         EXPECT_EQ(made.findPlural("共 {0} 个回答", "共 {0} 个回答", n), form) << n;
-    // A header whose rule cannot be read: the catalog is refused whole.
-    Catalog bad;
-    EXPECT_FALSE(bad.load(moImage({{"", header("nplurals=2; plural=system(n);")}, {"你死了。", "You died."}})));
-    EXPECT_TRUE(bad.empty());
 }
 
 TEST_F(Languages, ATranslationReachesTheScreenAsTextNeverAsACommand) {

@@ -278,16 +278,20 @@ def check_duel(site, out):
     s = Session(site, out, "firefox-duel")
     try:
         s.loaded("规则怪谈")
-        # More time: Orca's X goes to the check box, Space ticks it; then
-        # back to the key field, as a player would, by Shift+Tab.
-        for _ in range(4):   # the recording bar's check box comes first
+        # More time: Tab goes through the page's controls to the check box
+        # (Orca's X only moves its caret there: the page's focus may come
+        # after Orca has spoken, and a Space sent before it starts the game),
+        # Space ticks it; then back to the key field, as a player would, by
+        # Shift+Tab.
+        for _ in range(10):   # the key field and the recording bar come first
             at = s.desk.mark_now()
-            s.press("x")
-            i = s.desk.wait_heard(lambda t: "check box" in t, HEARD, "a check box", at)
-            if "更多时间" in s.desk.heard[i][1]:
+            s.press("Tab")
+            i = s.desk.wait_heard(lambda t: "button" in t or "entry" in t or "check box" in t or "combo box" in t,
+                                  HEARD, "the focus moving on", at)
+            if "更多时间" in s.desk.heard[i][1] and "check box" in s.desk.heard[i][1]:
                 break
         else:
-            raise Failed("Orca's X never reached the more-time check box")
+            raise Failed("Tab never reached the more-time check box")
         at = s.desk.mark_now()
         s.press("space")
         s.desk.wait_heard(lambda t: t.startswith("checked"), HEARD, "the box ticked", at)
