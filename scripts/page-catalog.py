@@ -4,10 +4,16 @@
 The game already holds every Simplified line, so the page's catalog leaves
 the lines out and names each by the 32-bit FNV-1a hash of its bytes:
 
-    "RHC1"                     4 bytes
+    "RHC2"                     4 bytes
     count                      32-bit little-endian
+    plural rule                the catalog's Plural-Forms value, ended by a NUL
     count hashes               32-bit little-endian, strictly ascending
-    count translations         each ended by a NUL, in the hashes' order
+    count translations         in the hashes' order, each a byte giving its
+                               number of forms (1, or one per plural form of
+                               a counted line), then the forms, each ended by
+                               a NUL
+
+A counted line is named by the hash of its singular.
 
 Refuses (exit 1) when two lines share a hash, or when a short text the game
 prints that is no line (a number, a letter or two, a single character)
@@ -27,25 +33,34 @@ def fnv1a(data):
 
 
 def read_mo(path):
+    """The catalog's plural rule and its (key, forms) pairs."""
     data = open(path, "rb").read()
     magic = struct.unpack_from("<I", data)[0]
     order = "<" if magic == 0x950412DE else ">"
     _, n, keys, values = struct.unpack_from(order + "4I", data, 4)
     pairs = []
+    rule = b""
     for k in range(n):
         klen, koff = struct.unpack_from(order + "2I", data, keys + 8 * k)
         vlen, voff = struct.unpack_from(order + "2I", data, values + 8 * k)
         key, value = data[koff:koff + klen], data[voff:voff + vlen]
-        # The header, plural and context entries and empty translations
-        # play no part in the game.
-        if key and value and b"\0" not in key and b"\x04" not in key and b"\0" not in value:
-            pairs.append((key, value))
-    return pairs
+        if not key:
+            for line in value.split(b"\n"):
+                if line.startswith(b"Plural-Forms:"):
+                    rule = line[len(b"Plural-Forms:"):].strip()
+            continue
+        # A counted line is found by its singular; context entries and
+        # empty translations play no part in the game.
+        key = key.split(b"\0")[0]
+        forms = value.split(b"\0")
+        if key and b"\x04" not in key and all(forms):
+            pairs.append((key, forms))
+    return rule, pairs
 
 
 def main():
     src, out = sys.argv[1], sys.argv[2]
-    pairs = read_mo(src)
+    rule, pairs = read_mo(src)
     by_hash = {}
     for key, value in pairs:
         h = fnv1a(key)
@@ -61,8 +76,9 @@ def main():
         if h in by_hash and text not in keys:
             sys.exit("page-catalog: the text %r would be taken for %r" % (text.decode(), by_hash[h][0].decode()))
     hashes = sorted(by_hash)
-    blob = b"RHC1" + struct.pack("<I", len(hashes)) + b"".join(struct.pack("<I", h) for h in hashes)
-    blob += b"".join(by_hash[h][1] + b"\0" for h in hashes)
+    blob = b"RHC2" + struct.pack("<I", len(hashes)) + rule + b"\0"
+    blob += b"".join(struct.pack("<I", h) for h in hashes)
+    blob += b"".join(bytes([len(by_hash[h][1])]) + b"".join(f + b"\0" for f in by_hash[h][1]) for h in hashes)
     with open(out, "wb") as f:
         f.write(blob)
 

@@ -61,19 +61,23 @@ background() {
 }
 
 # The lane: the optimised Linux build first (the Windows and web checks
-# replay with it), then the others in order. The checks without steps start
-# once it is built.
+# replay with it), then the page (its checks take longest, and the screen
+# reader's check plays the same site: one build of it, never two at once),
+# then the others in order. The checks without steps start once the first
+# build is done.
+first=(20-linux-release 40-web 45-screen-reader)
 lane=()
 whole=()
+for name in "${first[@]}"; do
+  [ ! -e "$root/scripts/checks/$name.sh" ] || lane+=("$root/scripts/checks/$name.sh")
+done
 for check in "$root"/scripts/checks/*.sh; do
   name=$(basename "$check" .sh)
   if [ "$name" = 00-format ]; then
     timed "$name" all bash "$check" || { show "$name" all; exit 1; }
   elif ! grep -q '^# steps: build test' "$check"; then
     whole+=("$check")
-  elif [ "$name" = 20-linux-release ]; then
-    lane=("$check" "${lane[@]}")
-  else
+  elif [[ " ${first[*]} " != *" $name "* ]]; then
     lane+=("$check")
   fi
 done

@@ -5,6 +5,7 @@
 // language through rh_set_language (page_language.cpp). The
 // run is recorded into the page; a recording the player opened is replayed
 // instead, with the settings it was recorded with.
+#include "platform/catalogs.hpp"
 #include "platform/options.hpp"
 #include "platform/session.hpp"
 #include "platform/web/page_language.hpp"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     if (auto replay = pageReplay()) {
         status = replayRecording(page, std::move(replay->source), replay->fast, replay->name, pageNotice);
     } else {
+        // A catalog that could not be had: said once, in the page's notice.
+        if (const std::string failed = pageLanguageFailed(); !failed.empty()) pageNotice(catalogFailureLine(failed));
         PageSink sink;
         playRecorded(page, &sink, "web", run);
     }

@@ -1,6 +1,7 @@
 // GNU .mo images made in the test, for the catalog reader and the scenes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -49,15 +50,21 @@ inline std::string moImage(const std::vector<std::pair<std::string, std::string>
     return out + strings;
 }
 
-// The page's compact image: "RHC1", the count, the hashes as given, then
-// each translation ended by a NUL (little-endian words).
-inline std::string compactImage(const std::vector<std::pair<std::uint32_t, std::string>>& entries) {
-    std::string out = "RHC1";
+// The page's compact image: "RHC2", the count, the plural rule ended by a
+// NUL, the hashes as given, then each entry: its number of forms and each
+// form ended by a NUL (the forms given NUL-separated; little-endian words).
+inline std::string compactImage(const std::vector<std::pair<std::uint32_t, std::string>>& entries,
+                                const std::string& rule = "") {
+    std::string out = "RHC2";
     auto word = [&](std::uint32_t v) {
         for (int k = 0; k < 4; ++k) out += static_cast<char>((v >> (8 * k)) & 0xFF);
     };
     word(static_cast<std::uint32_t>(entries.size()));
+    out += rule + '\0';
     for (const auto& e : entries) word(e.first);
-    for (const auto& e : entries) out += e.second + '\0';
+    for (const auto& e : entries) {
+        out += static_cast<char>(1 + std::count(e.second.begin(), e.second.end(), '\0'));
+        out += e.second + '\0';
+    }
     return out;
 }

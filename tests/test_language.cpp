@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "harness.hpp"
 #include "mo_image.hpp"
 #include "platform/catalogs.hpp"
+#include "platform/recording/recorder.hpp"
 #include "platform/session.hpp"
 
 namespace {
@@ -94,13 +97,16 @@ TEST_F(Languages, TheCompactCatalogFindsLinesByTheirHash) {
     const std::string good = compactImage(pairs);
     const std::pair<const char*, std::string> damaged[] = {
         {"cut short", good.substr(0, good.size() - 1)},
-        {"only the magic", "RHC1"},
+        {"only the magic", "RHC2"},
         {"a count past the end", compactImage({}).replace(4, 4, "\xff\xff\xff\x7f")},
         {"hashes out of order", compactImage({pairs[1], pairs[0]})},
         {"a hash twice", compactImage({pairs[0], pairs[0]})},
         {"an empty translation", compactImage({{1, "a"}, {2, ""}})},
         {"bytes after the last", good + "x"},
-        {"a translation missing", good.substr(0, good.find('\0', 16) + 1)},
+        {"a translation missing", good.substr(0, good.find('\0', 18) + 1)},
+        {"more forms than the rule has", compactImage({{1, std::string("a\0b", 3)}}, "nplurals=1; plural=0;")},
+        {"a rule it cannot read", compactImage(pairs, "nplurals=2; plural=n!=1")},
+        {"no end to the rule", "RHC2" + std::string(4, '\0') + "nplurals=1; plural=0;"},
     };
     for (const auto& [what, image] : damaged) {
         Catalog d;
@@ -110,7 +116,131 @@ TEST_F(Languages, TheCompactCatalogFindsLinesByTheirHash) {
     }
     // Every cut of a good image is refused whole (ASan watches the reads).
     for (std::size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(c.load(good.substr(0, n))) << n;
-    EXPECT_TRUE(compactImage({}).size() == 8 && c.load(compactImage({})) && c.empty());
+    EXPECT_TRUE(compactImage({}).size() == 9 && c.load(compactImage({})) && c.empty());
+}
+
+TEST_F(Languages, PluralRulesAreReadAsGettextReadsThemAndAnythingElseIsRefused) {
+    struct Case {
+        const char* header;
+        std::vector<std::pair<std::uint64_t, std::size_t>> forms;  // n, form
+    };
+    const Case cases[] = {
+        {"nplurals=1; plural=0;", {{0, 0}, {1, 0}, {2, 0}}},
+        {"nplurals=2; plural=(n != 1);", {{0, 1}, {1, 0}, {2, 1}, {1000001, 1}}},
+        {"  nplurals = 2 ;plural=n>1;  ", {{0, 0}, {1, 0}, {2, 1}}},
+        {"nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
+         {{1, 0}, {2, 1}, {5, 2}, {11, 2}, {12, 2}, {21, 0}, {22, 1}, {111, 2}}},
+        {"nplurals=6; plural=(n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5);",
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {11, 4}, {100, 5}, {102, 5}}},
+        // Precedence and order: * before +, left to right, ! and parentheses.
+        {"nplurals=8; plural=1 + 2 * 3;", {{0, 7}}},
+        {"nplurals=8; plural=(1 + 2) * 2;", {{0, 6}}},
+        {"nplurals=8; plural=7 - 2 - 3;", {{0, 2}}},
+        {"nplurals=2; plural=!n;", {{0, 1}, {3, 0}}},
+        // A division by zero is 0, and a form past the last is the first.
+        {"nplurals=8; plural=n / 0 + n % 0;", {{5, 0}}},
+        {"nplurals=2; plural=n;", {{1, 1}, {5, 0}}},
+    };
+    for (const Case& c : cases) {
+        PluralRule r;
+        ASSERT_TRUE(r.parse(c.header)) << c.header;
+        for (const auto& [n, form] : c.forms) EXPECT_EQ(r.form(n), form) << c.header << " n=" << n;
+    }
+    std::string deep = "nplurals=2; plural=";
+    for (int k = 0; k < 100; ++k) deep += '(';
+    deep += 'n';
+    for (int k = 0; k < 100; ++k) deep += ')';
+    std::string long_ = "nplurals=2; plural=n";
+    for (int k = 0; k < 300; ++k) long_ += "+n";
+    for (const std::string& bad : std::vector<std::string>{
+             "", "nplurals=2;", "nplurals=0; plural=0;", "nplurals=9; plural=0;", "nplurals=2; plural=n != 1",
+             "nplurals=2; plural=(n != 1;", "nplurals=2; plural=n = 1;", "nplurals=2; plural=m;",
+             "nplurals=2; plural=-1;", "nplurals=2; plural=n; x", "nplurals=2; plural=n ? 1;",
+             "nplurals=2; plural=99999999999;", "plural=0; nplurals=1;", deep + ";", long_ + ";"}) {
+        PluralRule r;
+        EXPECT_FALSE(r.parse(bad)) << bad;
+        EXPECT_EQ(r.forms(), 2u) << bad;  // as it was: gettext's default
+        EXPECT_EQ(r.form(1), 0u);
+        EXPECT_EQ(r.form(2), 1u);
+    }
+}
+
+TEST_F(Languages, ACountedLineTakesTheFormOfItsCount) {
+    using namespace std::string_literals;
+    const std::string line = "共 {0} 个回答";
+    const std::string counted = line + '\0' + line;
+    const std::string english = "{0} answer\0{0} answers"s;
+    auto header = [](const std::string& rule) {
+        return "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: " + rule + "\n";
+    };
+    const std::string en = "nplurals=2; plural=(n != 1);";
+    const std::pair<const char*, std::string> images[] = {
+        {".mo", moImage({{"", header(en)}, {counted, english}, {"你死了。", "You died."}})},
+        {"compact", compactImage({{Catalog::hash(line), english}}, en)},
+    };
+    for (const auto& [what, image] : images) {
+        Catalog c;
+        ASSERT_TRUE(c.load(image)) << what;
+        EXPECT_EQ(c.findPlural(line, line, 1), "{0} answer") << what;
+        EXPECT_EQ(c.findPlural(line, line, 0), "{0} answers") << what;
+        EXPECT_EQ(c.findPlural(line, line, 2), "{0} answers") << what;
+        EXPECT_EQ(c.find(line), "{0} answer") << what;
+        // A counted line the catalog lacks: its own singular or plural.
+        EXPECT_EQ(c.findPlural("一个", "多个", 1), "一个") << what;
+        EXPECT_EQ(c.findPlural("一个", "多个", 3), "多个") << what;
+    }
+    // One form in Chinese; a rule asking for a form the entry lacks keeps
+    // the Simplified line.
+    Catalog tw;
+    ASSERT_TRUE(tw.load(moImage({{"", header("nplurals=1; plural=0;")}, {counted, "共 {0} 個回答"}})));
+    EXPECT_EQ(tw.findPlural(line, line, 1), "共 {0} 個回答");
+    EXPECT_EQ(tw.findPlural(line, line, 7), "共 {0} 個回答");
+    Catalog short_;
+    ASSERT_TRUE(short_.load(moImage({{"", header(en)}, {counted, "{0} answer"}})));
+    EXPECT_EQ(short_.findPlural(line, line, 2), line);
+    // The page's catalog as scripts/page-catalog.py makes it from msgfmt's
+    // output (three forms, a rule with every kind of operator).
+    std::ifstream seed(std::string(RULEHORROR_SOURCE_DIR) + "/fuzz/corpus/catalog/small_plural.cat", std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>());
+    Catalog made;
+    ASSERT_TRUE(made.load(page));
+    EXPECT_EQ(made.pluralRule().forms(), 3u);
+    EXPECT_EQ(made.find("你死了。"), "You died.");
+    for (const auto& [n, form] : {std::pair<std::uint64_t, const char*>{1, "{0} ответ"},
+                                  {3, "{0} ответа"},
+                                  {5, "{0} ответов"},
+                                  {11, "{0} ответов"},
+                                  {21, "{0} ответ"}})
+        EXPECT_EQ(made.findPlural("共 {0} 个回答", "共 {0} 个回答", n), form) << n;
+    // A header whose rule cannot be read: the catalog is refused whole.
+    Catalog bad;
+    EXPECT_FALSE(bad.load(moImage({{"", header("nplurals=2; plural=system(n);")}, {"你死了。", "You died."}})));
+    EXPECT_TRUE(bad.empty());
+}
+
+TEST_F(Languages, ATranslationReachesTheScreenAsTextNeverAsACommand) {
+    // What a hostile translator might slip into a line: clear-screen and
+    // home, a window title ended by BEL, a colour, a cursor move, a
+    // carriage return and a backspace, DEL, the one-byte CSI (C1) and a
+    // stray byte; a tab shows as a blank.
+    const std::string hostile =
+        "\x1b[2J\x1b[HYou\x1b]0;owned\x07 died.\x1b[31m\x1b[5;5H\r\b\x7f\xc2\x9b"
+        "2J\x9b\t!";
+    Catalog c;
+    ASSERT_TRUE(c.load(moImage({{"你死了。", hostile}, {"请按任意键继续. . .", "\x1b[1;1HPress"}})));
+    const std::string want = "[2J[HYou]0;owned died.[31m[5;5H2J !";
+    EXPECT_EQ(c.find("你死了。"), want);
+    useLanguage(Language::English, &c);
+    Harness h;
+    h.p.keys(" ");
+    h.game->con.CoutStr("你死了。");
+    h.game->con.out("你死了。");
+    h.game->con.pause();
+    // (English text that joins a line gets its blank before it.)
+    EXPECT_EQ(h.p.screen, want + "\n" + want + " [1;1HPress\n");
+    // The filter on its own: whole UTF-8 characters pass, broken ones do not.
+    EXPECT_EQ(showableText("a\xe4\xbd\xa0\xe4\xbd\n\xc3\xa9\xf0\x9f\x98\x80\x80\xc0\xaf"),
+              "a\xe4\xbd\xa0\n\xc3\xa9\xf0\x9f\x98\x80");
 }
 
 TEST_F(Languages, BuiltInCatalogsTranslateAndAMissingOneFallsBack) {
@@ -121,12 +251,21 @@ TEST_F(Languages, BuiltInCatalogsTranslateAndAMissingOneFallsBack) {
     }
     EXPECT_EQ(speak("zh-CN"), "");
     EXPECT_EQ(tr("请按任意键继续. . ."), "请按任意键继续. . .");
-    // A damaged catalog handed over for a language: that language shows the
-    // Simplified lines.
+    // A damaged catalog handed over for a language: the game speaks
+    // Simplified Chinese, and says so in what speak returns.
     EXPECT_FALSE(provideCatalog(Language::English, "not a catalog"));
-    EXPECT_EQ(speak("en"), "en");
+    EXPECT_EQ(speak("en"), "");
+    EXPECT_EQ(activeLanguage(), Language::Simplified);
+    EXPECT_EQ(spokenCatalog(), "");
     EXPECT_EQ(tr("请按任意键继续. . ."), "请按任意键继续. . .");
     EXPECT_TRUE(provideCatalog(Language::English, builtInCatalogImage(Language::English)));
+    // The counted line of the replay's end, in each form English has.
+    const std::string_view answers = "rulehorror: 录像放完了（共 {0} 个回答）。";
+    EXPECT_EQ(speak("en"), "en");
+    EXPECT_EQ(fillIn(ntr(answers, answers, 1), {"1"}), "rulehorror: the recording has finished (1 answer).");
+    EXPECT_EQ(fillIn(ntr(answers, answers, 2), {"2"}), "rulehorror: the recording has finished (2 answers).");
+    EXPECT_EQ(speak("zh-CN"), "");
+    EXPECT_EQ(ntr(answers, answers, 2), answers);
 }
 
 TEST_F(Languages, NamesLocalesAndTheEnvironmentChooseTheLanguage) {
@@ -161,6 +300,13 @@ TEST_F(Languages, NamesLocalesAndTheEnvironmentChooseTheLanguage) {
         {{{"LANG", "zh_TW.UTF-8"}, {"LC_ALL", ""}}, L::Traditional},
         {{{"LC_ALL", "zh_CN.UTF-8"}, {"LANGUAGE", "en_GB:zh_CN"}}, L::English},
         {{{"LANGUAGE", "zh_TW:en"}}, L::Traditional},
+        // LANGUAGE's list is read in order: the first the game has wins;
+        // with none of them, the locale decides.
+        {{{"LANGUAGE", "de:en"}}, L::English},
+        {{{"LANGUAGE", "de_AT::fr:zh_HK:en"}}, L::Traditional},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de:fr"}}, L::English},
+        {{{"LANGUAGE", "de:fr"}}, L::Simplified},
+        {{{"LANG", "zh_TW.UTF-8"}, {"LANGUAGE", ""}}, L::Traditional},
     };
     for (const Env& e : envs) {
         const L got = languageFromEnvironment([&](const char* name) -> const char* {
@@ -185,6 +331,58 @@ TEST_F(Languages, WordsWrapAtTheWidthAndNowhereElse) {
           Case{"A.看看吧。 B.进入", 10, "A.看看吧。\nB.进入"},  // CJK counts two columns
           Case{"", 5, ""}}) {
         EXPECT_EQ(wrapWords(c.text, c.width), c.want) << c.text;
+    }
+    // Text that goes on a line already holding some cells counts them; a
+    // blank at its start is where it breaks.
+    EXPECT_EQ(wrapWords(" four five", 9, 5), "\nfour five");
+    EXPECT_EQ(wrapWords(" four five", 9, 3), " four\nfive");
+    EXPECT_EQ(wrapWords("abc", 2, 5), "abc");
+}
+
+TEST_F(Languages, EnglishJoinsTheSentencesOfALineWithABlankAndBreaksThemAtTheWidth) {
+    Catalog en;
+    ASSERT_TRUE(en.load(moImage({{"当前楼层：{0}层。", "Current floor: {0}."},
+                                 {"当前时间：{0}时{1}分。", "Current time: {0} h {1} min."},
+                                 {"你意识到这里的空间有些问题。", "You realize the space here is wrong."},
+                                 {"请按任意键继续. . .", "Press any key to continue. . ."}})));
+    struct Case {
+        Language lang;
+        int width;
+        const char* screen;
+    };
+    for (const Case& c : {
+             // Through a pipe: a blank where the Chinese joins, nothing broken.
+             Case{Language::English, 0,
+                  "Current floor: 3. You realize the space here is wrong.\n"
+                  "Press any key to continue. . .\n"
+                  "Current time: 8 h 0 min. Press any key to continue. . .\n"},
+             // 40 columns: what stands on the line counts.
+             Case{Language::English, 40,
+                  "Current floor: 3. You realize the space\nhere is wrong.\n"
+                  "Press any key to continue. . .\n"
+                  "Current time: 8 h 0 min. Press any key\nto continue. . .\n"},
+             // 20 columns: the prompt breaks between words like any line.
+             Case{Language::English, 20,
+                  "Current floor: 3.\nYou realize the\nspace here is\nwrong.\n"
+                  "Press any key to\ncontinue. . .\n"
+                  "Current time: 8 h 0\nmin. Press any key\nto continue. . .\n"},
+             // Chinese stays as it is written.
+             Case{Language::Simplified, 20,
+                  "当前楼层：3层。你意识到这里的空间有些问题。\n请按任意键继续. . .\n当前时间：8时0分。请按任意键继续. "
+                  ". .\n"},
+         }) {
+        useLanguage(c.lang, &en);
+        Harness h;
+        h.p.width = c.width;
+        h.st.bs = 200;
+        h.p.keys("  ");
+        Console& con = h.game->con;
+        con.out(fillIn(tr("当前楼层：{0}层。"), {"3"}));
+        con.CoutStr("你意识到这里的空间有些问题。");
+        con.pause();
+        con.out(fillIn(tr("当前时间：{0}时{1}分。"), {"8", "0"}));
+        con.pause();
+        EXPECT_EQ(h.p.screen, c.screen) << c.width;
     }
 }
 
@@ -274,4 +472,94 @@ TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeeps) {
                               [&](const std::string& line) { said += line; }),
               2);
     EXPECT_NE(said.find("第 4 行"), std::string::npos) << said;
+}
+
+TEST_F(Languages, ACatalogsFingerprintIsItsContentInEitherForm) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {{"你死了。", "You died."}, {"一定", "surely"}};
+    std::vector<std::pair<std::uint32_t, std::string>> hashed;
+    for (const auto& [key, value] : pairs) hashed.emplace_back(Catalog::hash(key), value);
+    std::sort(hashed.begin(), hashed.end());
+    Catalog little, big, compact, other, none;
+    ASSERT_TRUE(little.load(moImage(pairs)) && big.load(moImage({pairs[1], pairs[0]}, true)) &&
+                compact.load(compactImage(hashed)));
+    ASSERT_TRUE(other.load(moImage({pairs[0], {"一定", "certainly"}})));
+    // The page's catalog and the program's name the same lines alike.
+    EXPECT_EQ(little.fingerprint().size(), 8u);
+    EXPECT_EQ(little.fingerprint(), big.fingerprint());
+    EXPECT_EQ(little.fingerprint(), compact.fingerprint());
+    EXPECT_NE(little.fingerprint(), other.fingerprint());
+    EXPECT_EQ(none.fingerprint(), "");
+}
+
+namespace {
+
+struct TextSink : recording::Sink {
+    std::string text;
+    bool put(std::string_view line) override {
+        text += line;
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(Languages, AReplayNeverSilentlyPlaysAnotherCatalog) {
+    if (builtInCatalogImage(Language::English).empty()) GTEST_SKIP() << "the page hands its catalog over";
+    // Played live in English and recorded: the header names the catalog.
+    ScriptPlatform live;
+    live.keys("0 b");
+    TextSink sink;
+    RunOptions run;
+    run.language = "en";
+    playRecorded(live, &sink, "linux", run);
+    speak("en");
+    const std::string fingerprint = spokenCatalog();
+    ASSERT_EQ(fingerprint.size(), 8u);
+    EXPECT_NE(sink.text.find("\nsetting lang en\nsetting catalog " + fingerprint + "\n"), std::string::npos)
+        << sink.text;
+    auto replay = [](const std::string& text, std::string& said, ScriptPlatform& out) {
+        return replayRecording(out, recording::fromText(text), true, "run.rec",
+                               [&](const std::string& line) { said += line; });
+    };
+    {
+        // The same catalog: nothing said but the replay's end.
+        ScriptPlatform out;
+        std::string said;
+        EXPECT_EQ(replay(sink.text, said, out), 0);
+        EXPECT_EQ(out.screen, live.screen);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    {
+        // Another catalog of the language: said in one line, then played.
+        std::string other = sink.text;
+        other.replace(other.find(fingerprint), 8, fingerprint == "00000000" ? "00000001" : "00000000");
+        ScriptPlatform out;
+        std::string said;
+        EXPECT_EQ(replay(other, said, out), 0);
+        EXPECT_EQ(out.screen, live.screen);
+        ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+        const std::string first = said.substr(0, said.find('\n'));
+        EXPECT_NE(first.find("run.rec"), std::string::npos) << said;
+        EXPECT_NE(first.find(fingerprint), std::string::npos) << said;
+    }
+    // The English catalog cannot be loaded: a live game plays and records
+    // Simplified Chinese; the English recording is not replayed at all.
+    ASSERT_FALSE(provideCatalog(Language::English, "damaged"));
+    ScriptPlatform fallback;
+    fallback.keys("0 b");
+    TextSink simplified;
+    playRecorded(fallback, &simplified, "linux", run);
+    EXPECT_EQ(simplified.text.find("setting lang"), std::string::npos) << simplified.text;
+    EXPECT_EQ(simplified.text.find("setting catalog"), std::string::npos) << simplified.text;
+    EXPECT_NE(fallback.screen.find("提示：不要多次按键"), std::string::npos);
+    for (const std::string& text : {sink.text, sink.text.substr(0, sink.text.find("setting catalog")) +
+                                                   sink.text.substr(sink.text.find("calendar"))}) {
+        ScriptPlatform out;
+        std::string said;
+        EXPECT_EQ(replay(text, said, out), 2);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("en"), std::string::npos) << said;
+        EXPECT_EQ(out.screen, "");
+    }
+    EXPECT_TRUE(provideCatalog(Language::English, builtInCatalogImage(Language::English)));
 }

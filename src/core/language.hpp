@@ -2,6 +2,7 @@
 // or a catalog that translates every line the player reads.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -20,9 +21,10 @@ std::optional<Language> parseLanguage(std::string_view name);
 // zh_TW, zh_HK, zh_MO and zh_Hant, English for en, Simplified for the rest.
 Language languageOfLocale(std::string_view locale);
 
-// The language the POSIX environment asks for: the first of LANGUAGE,
-// LC_ALL, LC_MESSAGES and LANG that is set and not empty (LANGUAGE may list
-// several, separated by ':'; its first counts).
+// The language the POSIX environment asks for, as gettext reads it: the
+// first language of LANGUAGE's list (names separated by ':') that the game
+// has, else the locale: the first of LC_ALL, LC_MESSAGES and LANG that is
+// set and not empty.
 Language languageFromEnvironment(const std::function<const char*(const char*)>& getenv);
 
 // The short code of a language: "zh-CN", "zh-TW" or "en".
@@ -35,6 +37,12 @@ Language activeLanguage();
 
 // The line the player reads for a Simplified line of the game.
 std::string_view tr(std::string_view simplified);
+
+// The line the player reads for a counted line: the form of the player's
+// language for the count n ("1 answer", "2 answers"). Chinese has one form,
+// so a scene passes the same Simplified line twice: the catalog tools keep a
+// counted line as a singular and a plural.
+std::string_view ntr(std::string_view simplified, std::string_view plural, std::uint64_t n);
 
 // Marks a line kept in a table for the catalog; translated where it is shown.
 #define N_(text) text

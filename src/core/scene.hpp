@@ -23,6 +23,10 @@ struct RunOptions {
     // The language the run is played in: "zh-TW" or "en"; "" is the
     // Simplified Chinese the scenes are written in.
     std::string language{};
+    // The fingerprint of that language's catalog (Catalog::fingerprint), so
+    // a replay can tell another translation from the one played; "" with
+    // no catalog, and in recordings made before it was kept.
+    std::string catalog{};
 };
 using SceneFn = Scene (*)(Game&);
 

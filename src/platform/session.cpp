@@ -39,17 +39,33 @@ int refuse(std::string_view name, const recording::Bad& b, const Say& say) {
 }  // namespace
 
 void playRecorded(Platform& edition, recording::Sink* sink, std::string_view editionName, const RunOptions& run) {
+    // The recording keeps the language actually played (Simplified where
+    // the catalog asked for cannot be loaded) and the catalog it came from.
+    RunOptions played = run;
+    played.language = speak(run.language);
+    played.catalog = spokenCatalog();
     if (sink == nullptr) {
-        play(edition, run);
+        play(edition, played);
         return;
     }
-    recording::Recorder recorder(edition, *sink, gameVersion(), editionName, run);
-    play(recorder, run);
+    recording::Recorder recorder(edition, *sink, gameVersion(), editionName, played);
+    play(recorder, played);
 }
 
 int replayRecording(Platform& edition, recording::Source source, bool fast, std::string_view name, const Say& say) {
     try {
         recording::Reader reader(std::move(source));
+        const RunOptions& recorded = reader.header().settings;
+        // A game in another language takes other keywords: a recording
+        // whose language cannot be spoken is not played at all; one made
+        // with another catalog of it is played, and said to be.
+        if (speak(recorded.language) != recorded.language)
+            throw recording::Bad{0, fillIn(tr("载入不了录像所用语言 {0} 的翻译，不回放"), {recorded.language})};
+        if (!recorded.catalog.empty() && recorded.catalog != spokenCatalog())
+            say(fillIn(tr("rulehorror: 录像 '{0}' 录的时候用的 {1} 翻译（{2}）与本游戏的（{3}）不同：照样回放，"
+                          "但这一局可能走上别的路"),
+                       {name, recorded.language, recorded.catalog, spokenCatalog()}) +
+                "\n");
         recording::Replayer replayer(edition, reader, fast);
         try {
             // A game that ended by itself (the player quit) is the
@@ -57,7 +73,11 @@ int replayRecording(Platform& edition, recording::Source source, bool fast, std:
             if (play(replayer, reader.header().settings)) replayer.finish();
         } catch (const recording::Replayer::Ended&) {
         }
-        say(fillIn(tr("rulehorror: 录像放完了（共 {0} 个回答）。"), {std::to_string(replayer.played())}) + "\n");
+        const std::size_t answers = replayer.played();
+        say(fillIn(
+                ntr("rulehorror: 录像放完了（共 {0} 个回答）。", "rulehorror: 录像放完了（共 {0} 个回答）。", answers),
+                {std::to_string(answers)}) +
+            "\n");
         return 0;
     } catch (const recording::Bad& b) {
         return refuse(name, b, say);

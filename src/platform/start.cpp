@@ -9,7 +9,13 @@ int startEdition(int argc, const char* const* argv, const Edition& e) {
     // The player's --lang, else the system's; a replay plays in the language
     // it was recorded in.
     if (cl.options.language.empty()) cl.options.language = languageCode(e.systemLanguage());
-    speak(cl.options.language);
+    // A catalog that cannot be loaded: said once, and the game (and its
+    // recording) goes on in Simplified Chinese.
+    const std::string spoken = speak(cl.options.language);
+    if (spoken.empty() && parseLanguage(cl.options.language).value_or(Language::Simplified) != Language::Simplified) {
+        e.err(catalogFailureLine(cl.options.language));
+        cl.options.language = languageCode(Language::Simplified);
+    }
     switch (cl.action) {
         case CommandLine::Help:
             e.out(usageText());

@@ -4,8 +4,11 @@
 # holds exactly its messages, none untranslated or fuzzy, msgfmt --check finds
 # nothing; the Traditional catalog has nothing left for OpenCC's s2twp to
 # convert (but the words po/opencc-keep.txt keeps on purpose) and every
-# character of it exists in GBK; the English one holds no Chinese character
-# and keeps every {N} placeholder of its message.
+# character of it exists in GBK and in Big5. Every translation, in every
+# language, is text only (no control character but the line end) and keeps
+# the {N} placeholders of its line; the English holds no Chinese character;
+# every counted line goes through the plural path (tests/e2e/lib/po_check.py);
+# po/README.md lists the booth's sentences as the catalogs make them.
 #   catalogs.sh [BINARY]   (the binary is not used)
 set -euo pipefail
 root=${SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -32,33 +35,26 @@ $(msgattrib --$what --no-wrap "$po" | grep -A1 '^msgid ' | head -20)"
   msgattrib --no-obsolete --no-wrap "$po" | msgexec -i - sh -c 'cat; printf "\0"' >"$tmp/$lang.msgstr" 2>/dev/null
 done
 
-python3 - "$root/po/en.po" "$tmp" <<'PYEOF'
-import re, subprocess, sys
-po, tmp = sys.argv[1], sys.argv[2]
-text = open(po, encoding="utf-8").read()
-problems = []
-for block in text.split("\n\n"):
-    if block.lstrip().startswith("#~"):
-        continue
-    def field(name):
-        m = re.search(r"^" + name + r" ((?:\".*\"\n?)+)", block, re.M)
-        return "".join(re.findall(r"\"(.*)\"", m.group(1))) if m else None
-    msgid, msgstr = field("msgid"), field("msgstr")
-    if not msgid:
-        continue
-    if re.search(r"[\u3000-\u303f\u4e00-\u9fff\uff00-\uffef]", msgstr):
-        problems.append("Chinese left in the English of %r: %r" % (msgid, msgstr))
-    if sorted(re.findall(r"\{\d\}", msgid)) != sorted(re.findall(r"\{\d\}", msgstr)):
-        problems.append("placeholders differ: %r / %r" % (msgid, msgstr))
-if problems:
-    print("FAIL catalogs: en.po\n  " + "\n  ".join(problems[:30]))
-    sys.exit(1)
-PYEOF
+# In every language: no control character but the line end, the placeholders
+# of the Simplified line, no Chinese in English; every counted line of the
+# template on the plural path.
+python3 "$root/tests/e2e/lib/po_check.py" "$root/po/rulehorror.pot" "$root/po/zh_TW.po" "$root/po/en.po"
+# The booth's sentences a translator reads in po/README.md are the catalogs' own.
+python3 "$root/scripts/booth-sentences.py" --check
 
 tr '\0' '\n' <"$tmp/zh_TW.msgstr" >"$tmp/tw.txt"
 python3 "$root/tests/e2e/lib/opencc_left.py" "$tmp/tw.txt" >"$tmp/tw.left" ||
   fail "OpenCC still converts in zh_TW.po (po/opencc-keep.txt lists what is kept on purpose):
 $(cat "$tmp/tw.left")"
-iconv -f UTF-8 -t GBK "$tmp/tw.txt" >/dev/null 2>"$tmp/gbk" ||
-  fail "zh_TW.po holds a character GBK lacks: $(cat "$tmp/gbk")"
-echo "ok   catalogs: the template up to date; zh_TW and en whole, checked by msgfmt, OpenCC and GBK"
+# A Traditional game is written in GBK in a GBK terminal and in Big5 in a
+# Big5 locale: a character either lacks would print as question marks.
+for charset in GBK BIG5; do
+  iconv -f UTF-8 -t $charset "$tmp/tw.txt" >/dev/null 2>"$tmp/enc" ||
+    fail "zh_TW.po holds a character $charset lacks: $(cat "$tmp/enc")
+$(python3 -c 'import sys
+for line in open(sys.argv[1], encoding="utf-8"):
+    for ch in line:
+        try: ch.encode(sys.argv[2])
+        except UnicodeEncodeError: print("  U+%04X %s in: %s" % (ord(ch), ch, line.strip())); break' "$tmp/tw.txt" "${charset/BIG5/big5}")"
+done
+echo "ok   catalogs: the template up to date; zh_TW and en whole, checked by msgfmt, OpenCC, GBK and Big5; text only, placeholders kept, counted lines plural, the booth's sentences in po/README.md"

@@ -89,6 +89,7 @@ def save_code(seed, allend=(), maxchapter=0):
 
 # The catalog of the language the walks play in (--lang); none: Simplified.
 CATALOG = {}
+TRANSLATIONS = None
 KEYWORDS = ("一定", "所有", "杀人", "没有")
 
 
@@ -99,7 +100,16 @@ def load_catalog(lang):
         mo = os.path.join(tmp, "walk.mo")
         subprocess.run(["msgfmt", "-o", mo, po], check=True)
         with open(mo, "rb") as f:
-            return {k: v for k, v in gettext.GNUTranslations(f)._catalog.items() if k}
+            global TRANSLATIONS
+            TRANSLATIONS = gettext.GNUTranslations(f)
+        # A counted line's forms are keyed (line, form): ngettext reads them.
+        return {k: v for k, v in TRANSLATIONS._catalog.items() if isinstance(k, str) and k}
+
+
+def NT(text, n):
+    """A counted line as the player reads it for the count n, filled in."""
+    shown = TRANSLATIONS.ngettext(text, text, n) if CATALOG else text
+    return shown.replace("{0}", str(n))
 
 
 def T(text):
@@ -123,6 +133,10 @@ def T_needle(text):
         return T(text)
     m = re.match(r"^([A-Z]*)(.*?)(\d*)$", text)
     head, body, tail = m.groups()
+    # English puts a blank between the echoed letters and the line after
+    # them, where the Chinese joins them.
+    if head and CATALOG.get("你死了。", "").isascii():
+        head += " "
     if body in CATALOG:
         return head + CATALOG[body] + tail
     # The start of a longer line: that whole line.
@@ -442,9 +456,6 @@ def run_walk(command, walk, workdir, scale, encoding, record_dir=None):
     return out, err, rc, elapsed, again
 
 
-END_OF_RECORDING = "录像放完了"
-
-
 def replay_walk(command, walk, workdir, scale, replay_dir):
     """The walk's recording played back fast, from a folder of its own that
     must stay empty (a replay keeps nothing): what it shows must be what the
@@ -461,8 +472,11 @@ def replay_walk(command, walk, workdir, scale, replay_dir):
     problems = []
     if rc != 0:
         problems.append("replay: exit code %s, want 0" % rc)
-    end_of_recording = F("rulehorror: 录像放完了（共 {0} 个回答）。", "\0").split("\0")[0] if CATALOG else END_OF_RECORDING
-    other = [l for l in err.splitlines() if end_of_recording not in l]
+    # The replay's last line, its count in the language's plural form.
+    def end_of_recording(line):
+        n = re.search(r"\d+", line)
+        return n is not None and line == NT("rulehorror: 录像放完了（共 {0} 个回答）。", int(n.group()))
+    other = [l for l in err.splitlines() if not end_of_recording(l)]
     if other:
         problems.append("replay: standard error: " + "\n".join(other)[-3000:])
     if out != want:
