@@ -24,5 +24,9 @@ if [ "$step" != test ]; then
   cmake --build --preset web -j 2 --target site
 fi
 [ "$step" != build ] || exit 0
+# One Orca a machine: a second refuses to start, whatever its session. Two
+# test commands at once take their turns here.
+exec 9>"${TMPDIR:-/tmp}/rulehorror-screen-reader.lock"
+flock 9
 out=${SCREEN_READER_OUT:-$(mktemp -d -t rulehorror-screen-reader-XXXXXX)}
 "$py" tests/e2e/screen_reader.py --site build-web/site --out "$out"

@@ -305,6 +305,39 @@ TEST(TerminalPty, ACrashGivesTheTerminalBackAndStillCrashes) {
     EXPECT_TRUE(sameMode(p.mode(), found)) << "the crash left the terminal in the game's mode";
 }
 
+TEST(TerminalPty, AHostileTranslationShowsAsTextWhateverTheTerminal) {
+    Catalog c;
+    ASSERT_TRUE(c.load(moImage({{"你死了。", "\x1b[2J\x1b]0;owned\x07You died.\x1b[31m\x1b[5;5H"}})));
+    const char* term = std::getenv("TERM");
+    const std::string before = term != nullptr ? term : "";
+    for (const char* kind : {"xterm-256color", "dumb"}) {
+        setenv("TERM", kind, 1);
+        Pty p;
+        ASSERT_GE(p.master, 0);
+        std::string screen;
+        useLanguage(Language::English, &c);
+        {
+            Redirect r(p.slave, p.slave);
+            PosixTerminal t(std::make_unique<NoSound>());
+            t.write(tr("你死了。"));
+            t.write("\n");
+            screen = shown(p.master);
+        }
+        useLanguage(Language::Simplified, nullptr);
+        EXPECT_NE(screen.find("[2J]0;ownedYou died.[31m[5;5H\r\n"), std::string::npos) << kind;
+        for (const char* command : {"\x1b[2J", "\x1b]", "\x07", "\x1b[31m", "\x1b[5;5H"})
+            EXPECT_EQ(screen.find(command), std::string::npos) << kind;
+        if (std::string(kind) == "dumb") {
+            EXPECT_EQ(screen.find('\x1b'), std::string::npos);
+        }
+    }
+    if (term != nullptr) {
+        setenv("TERM", before.c_str(), 1);
+    } else {
+        unsetenv("TERM");
+    }
+}
+
 // A SIGBUS sent to the game may be handed to a thread of its sound, which
 // keeps the fault signals unblocked. The terminal is given back from the main
 // thread all the same, after whatever it was writing: here the main thread
@@ -340,37 +373,4 @@ TEST(TerminalPty, ASignalTakenByAnotherThreadGivesTheTerminalBackLast) {
     const std::size_t typed = screen.find("typing\x1b[?25l");
     ASSERT_NE(typed, std::string::npos) << "the game died before its main thread went on: " << screen;
     EXPECT_NE(screen.find("\x1b[?25h", typed), std::string::npos) << "the cursor was left hidden: " << screen;
-}
-
-TEST(TerminalPty, AHostileTranslationShowsAsTextWhateverTheTerminal) {
-    Catalog c;
-    ASSERT_TRUE(c.load(moImage({{"你死了。", "\x1b[2J\x1b]0;owned\x07You died.\x1b[31m\x1b[5;5H"}})));
-    const char* term = std::getenv("TERM");
-    const std::string before = term != nullptr ? term : "";
-    for (const char* kind : {"xterm-256color", "dumb"}) {
-        setenv("TERM", kind, 1);
-        Pty p;
-        ASSERT_GE(p.master, 0);
-        std::string screen;
-        useLanguage(Language::English, &c);
-        {
-            Redirect r(p.slave, p.slave);
-            PosixTerminal t(std::make_unique<NoSound>());
-            t.write(tr("你死了。"));
-            t.write("\n");
-            screen = shown(p.master);
-        }
-        useLanguage(Language::Simplified, nullptr);
-        EXPECT_NE(screen.find("[2J]0;ownedYou died.[31m[5;5H\r\n"), std::string::npos) << kind;
-        for (const char* command : {"\x1b[2J", "\x1b]", "\x07", "\x1b[31m", "\x1b[5;5H"})
-            EXPECT_EQ(screen.find(command), std::string::npos) << kind;
-        if (std::string(kind) == "dumb") {
-            EXPECT_EQ(screen.find('\x1b'), std::string::npos);
-        }
-    }
-    if (term != nullptr) {
-        setenv("TERM", before.c_str(), 1);
-    } else {
-        unsetenv("TERM");
-    }
 }
