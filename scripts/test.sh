@@ -21,6 +21,7 @@ bash "$root/scripts/setup.sh"
 
 logs=$(mktemp -d)
 export LINUX_RECORDINGS=$logs/linux-recordings
+export RULEHORROR_REALTIME_LATER=1  # the sound's real-clock tests, at the end
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
@@ -103,6 +104,16 @@ while [ ${#pids[@]} -gt 0 ]; do
   pids=("${left[@]}")
   [ -e "$logs/$name.$step.ok" ] || failed+=("$name")
   show "$name" "$step"
+done
+
+# Last, on a machine the builds and browsers have left: the tests timed by
+# the sound's real clock (a check whose head says "# realtime:").
+for check in "${lane[@]}"; do
+  name=$(basename "$check" .sh)
+  grep -q '^# realtime:' "$check" || continue
+  [[ " ${failed[*]} " != *" $name "* ]] || continue
+  timed "$name" realtime bash "$check" realtime || failed+=("$name")
+  show "$name" realtime
 done
 
 echo "==> every step: its time (wall, processor) and when it ended, after the installation:"
