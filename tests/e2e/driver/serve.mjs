@@ -277,7 +277,21 @@ class PuppeteerPage {
   }
   goto({ url }) { return this.page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 }); }
   reload() { return this.page.reload({ waitUntil: 'domcontentloaded', timeout: 120000 }); }
-  js({ expr }) { return this.page.evaluate(expr); }
+  // A page being navigated has no context to evaluate in for a moment: the
+  // expression is tried again in the new page, as a reader of the page would
+  // (for up to 30 s).
+  async js({ expr }) {
+    const until = Date.now() + 30000;
+    for (;;) {
+      try {
+        return await this.page.evaluate(expr);
+      } catch (e) {
+        const gone = /Execution context was destroyed|Cannot find context|context.*(detached|discarded)/i.test(String(e && e.message));
+        if (!gone || Date.now() > until) throw e;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    }
+  }
   key({ key }) { return this.page.keyboard.press(key); }
   async text({ text }) {
     if (engine === 'chromium') return this.page.keyboard.sendCharacter(text);
