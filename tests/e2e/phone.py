@@ -160,8 +160,15 @@ class Phone(webdrive.Page):
     def wait_problems(self, where, controls):
         """What is wrong at a wait: the screen, the focus, the spoken log."""
         problems = self.screen_problems(where)
-        focus = self.js("(() => { const a = document.activeElement; return a ? (a.closest('#controls') ? 'controls'"
-                        " : a.id === 'keys' ? 'the key field' : a.tagName) : null; })()")
+        # The focus moves to the buttons as the page shows them: waited for
+        # (a busy engine may take a moment after the tap), never assumed.
+        where_focus = ("(() => { const a = document.activeElement; return a ? (a.closest('#controls') ? 'controls'"
+                       " : a.id === 'keys' ? 'the key field' : a.tagName) : null; })()")
+        focus = self.js(where_focus)
+        until = time.monotonic() + 5
+        while focus != "controls" and time.monotonic() < until:
+            time.sleep(0.05)
+            focus = self.js(where_focus)
         if focus != "controls":
             problems.append("%s: the focus is on %s, not on the buttons" % (where, focus))
         if controls["kind"] != "word" and not controls["buttons"]:
