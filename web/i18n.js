@@ -97,7 +97,7 @@ const WORDS = {
     replaceYes: '結束這局，重播',
     replaceNo: '繼續這局',
     storageBlocked: '瀏覽器不允許本頁使用儲存空間，這次遊戲的收集不會被保存。',
-    storageAside: (name) => '收集記錄被另一處改寫成本頁讀不懂的內容，已另存為' + name + '。',
+    storageAside: (name) => '收集紀錄被另一處改寫成本頁讀不懂的內容，已另存為' + name + '。',
   },
   en: {
     title: 'rulehorror: a Chinese rule-horror text adventure',
