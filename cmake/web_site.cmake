@@ -71,22 +71,29 @@ set(RULEHORROR_VERSION ${PROJECT_VERSION})
 configure_file(${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_BINARY_DIR}/generated/sw.js @ONLY)
 
 # ------------------------------------------------------------ game.js
+# Reads a constant from one of the game's headers: the first group of
+# `pattern` in `header` (from the source folder) into `var`; the build stops
+# if the header has none, naming `what` the page was looking for.
+function(rulehorror_read_constant var header pattern what)
+  set(path ${CMAKE_SOURCE_DIR}/${header})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+  file(READ ${path} text)
+  if(NOT text MATCHES "${pattern}")
+    message(FATAL_ERROR "${header}: no ${what} for the page")
+  endif()
+  set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
 # What both sides of the bridge must agree on, read from the game's own
 # headers: the kinds of wait (by name, in the order of Awaiting::Kind), the
-# sound files, the collection's sizes; and the catalogs the site has.
-set(platform_hpp ${CMAKE_SOURCE_DIR}/src/core/platform.hpp)
-set(console_hpp ${CMAKE_SOURCE_DIR}/src/core/console.hpp)
-set(collection_hpp ${CMAKE_SOURCE_DIR}/src/core/collection.hpp)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${platform_hpp} ${console_hpp} ${collection_hpp})
-file(READ ${platform_hpp} text)
-if(NOT text MATCHES "enum class Kind {([^}]*)}")
-  message(FATAL_ERROR "src/core/platform.hpp: no Awaiting::Kind for the page")
-endif()
-string(REGEX REPLACE "//[^\n]*" "" kinds "${CMAKE_MATCH_1}")
-if(NOT text MATCHES "kMaxWordBytes = ([0-9]+)")
-  message(FATAL_ERROR "src/core/platform.hpp: no longest kept line for the page")
-endif()
-set(max_line ${CMAKE_MATCH_1})
+# sound files, the collection's sizes, the longest typed line; and the catalogs the site has.
+rulehorror_read_constant(kinds src/core/platform.hpp "enum class Kind {([^}]*)}" "Awaiting::Kind")
+rulehorror_read_constant(typing src/core/console.hpp "kTypingSound = \"([^\"]+)\"" "typing sound")
+rulehorror_read_constant(swindle src/core/console.hpp "kSwindleSound = \"([^\"]+)\"" "swindle sound")
+rulehorror_read_constant(endings src/core/collection.hpp "kEndings = ([0-9]+)" "number of endings")
+rulehorror_read_constant(achievements src/core/collection.hpp "kAchievements = ([0-9]+)" "number of achievements")
+rulehorror_read_constant(max_line src/core/platform.hpp "kMaxWordBytes = ([0-9]+)" "longest kept line")
+string(REGEX REPLACE "//[^\n]*" "" kinds "${kinds}")
 string(REGEX MATCHALL "[A-Za-z_][A-Za-z_0-9]*" kinds "${kinds}")
 set(RULEHORROR_JS_KINDS "")
 foreach(k IN LISTS kinds)
@@ -94,24 +101,6 @@ foreach(k IN LISTS kinds)
   string(APPEND RULEHORROR_JS_KINDS "'${k}', ")
 endforeach()
 string(REGEX REPLACE ", $" "" RULEHORROR_JS_KINDS "${RULEHORROR_JS_KINDS}")
-file(READ ${console_hpp} text)
-if(NOT text MATCHES "kTypingSound = \"([^\"]+)\"")
-  message(FATAL_ERROR "src/core/console.hpp: no typing sound for the page")
-endif()
-set(typing ${CMAKE_MATCH_1})
-if(NOT text MATCHES "kSwindleSound = \"([^\"]+)\"")
-  message(FATAL_ERROR "src/core/console.hpp: no swindle sound for the page")
-endif()
-set(swindle ${CMAKE_MATCH_1})
-file(READ ${collection_hpp} text)
-if(NOT text MATCHES "kEndings = ([0-9]+)" )
-  message(FATAL_ERROR "src/core/collection.hpp: no number of endings for the page")
-endif()
-set(endings ${CMAKE_MATCH_1})
-if(NOT text MATCHES "kAchievements = ([0-9]+)")
-  message(FATAL_ERROR "src/core/collection.hpp: no number of achievements for the page")
-endif()
-set(achievements ${CMAKE_MATCH_1})
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/game.js CONTENT
 "// Made by the build from the game's headers (cmake/web_site.cmake): what the
 // page and the game must agree on.

@@ -21,6 +21,7 @@ bash "$root/scripts/setup.sh"
 
 logs=$(mktemp -d)
 export LINUX_RECORDINGS=$logs/linux-recordings
+export RULEHORROR_REALTIME_LATER=1  # the sound's real-clock tests, at the end
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
@@ -61,19 +62,23 @@ background() {
 }
 
 # The lane: the optimised Linux build first (the Windows and web checks
-# replay with it), then the others in order. The checks without steps start
-# once it is built.
+# replay with it), then the page (its checks take longest, and the screen
+# reader's check plays the same site: one build of it, never two at once),
+# then the others in order. The checks without steps start once the first
+# build is done.
+first=(20-linux-release 40-web 45-screen-reader)
 lane=()
 whole=()
+for name in "${first[@]}"; do
+  [ ! -e "$root/scripts/checks/$name.sh" ] || lane+=("$root/scripts/checks/$name.sh")
+done
 for check in "$root"/scripts/checks/*.sh; do
   name=$(basename "$check" .sh)
   if [ "$name" = 00-format ]; then
     timed "$name" all bash "$check" || { show "$name" all; exit 1; }
   elif ! grep -q '^# steps: build test' "$check"; then
     whole+=("$check")
-  elif [ "$name" = 20-linux-release ]; then
-    lane=("$check" "${lane[@]}")
-  else
+  elif [[ " ${first[*]} " != *" $name "* ]]; then
     lane+=("$check")
   fi
 done
@@ -99,6 +104,16 @@ while [ ${#pids[@]} -gt 0 ]; do
   pids=("${left[@]}")
   [ -e "$logs/$name.$step.ok" ] || failed+=("$name")
   show "$name" "$step"
+done
+
+# Last, on a machine the builds and browsers have left: the tests timed by
+# the sound's real clock (a check whose head says "# realtime:").
+for check in "${lane[@]}"; do
+  name=$(basename "$check" .sh)
+  grep -q '^# realtime:' "$check" || continue
+  [[ " ${failed[*]} " != *" $name "* ]] || continue
+  timed "$name" realtime bash "$check" realtime || failed+=("$name")
+  show "$name" realtime
 done
 
 echo "==> every step: its time (wall, processor) and when it ended, after the installation:"

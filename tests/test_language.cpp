@@ -16,6 +16,7 @@
 #include "mo_image.hpp"
 #include "platform/run/catalogs.hpp"
 #include "platform/run/run.hpp"
+#include "platform/shared/recording/recorder.hpp"
 
 namespace {
 
@@ -193,9 +194,14 @@ TEST_F(Languages, ACountedLineTakesTheFormOfItsCount) {
     Catalog short_;
     ASSERT_TRUE(short_.load(moImage({{"", header(en)}, {counted, "{0} answer"}})));
     EXPECT_EQ(short_.findPlural(line, line, 2), line);
+    // A header whose rule cannot be read: the catalog is refused whole.
+    Catalog bad;
+    EXPECT_FALSE(bad.load(moImage({{"", header("nplurals=2; plural=system(n);")}, {"你死了。", "You died."}})));
+    EXPECT_TRUE(bad.empty());
     // The page's catalog as scripts/page-catalog.py makes it from msgfmt's
     // output (three forms, a rule with every kind of operator).
     std::ifstream seed(std::string(RULEHORROR_SOURCE_DIR) + "/fuzz/corpus/catalog/small_plural.cat", std::ios::binary);
+    if (!seed) GTEST_SKIP() << "the page's catalog seed is not readable here (no source folder under node)";
     const std::string page((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>());
     Catalog made;
     ASSERT_TRUE(made.load(page));
@@ -207,10 +213,6 @@ TEST_F(Languages, ACountedLineTakesTheFormOfItsCount) {
                                   {11, "{0} ответов"},
                                   {21, "{0} ответ"}})
         EXPECT_EQ(made.findPlural("共 {0} 个回答", "共 {0} 个回答", n), form) << n;
-    // A header whose rule cannot be read: the catalog is refused whole.
-    Catalog bad;
-    EXPECT_FALSE(bad.load(moImage({{"", header("nplurals=2; plural=system(n);")}, {"你死了。", "You died."}})));
-    EXPECT_TRUE(bad.empty());
 }
 
 TEST_F(Languages, ATranslationReachesTheScreenAsTextNeverAsACommand) {
@@ -230,7 +232,8 @@ TEST_F(Languages, ATranslationReachesTheScreenAsTextNeverAsACommand) {
     h.game->con.CoutStr("你死了。");
     h.game->con.out("你死了。");
     h.game->con.pause();
-    EXPECT_EQ(h.p.screen, want + "\n" + want + "[1;1HPress\n");
+    // (English text that joins a line gets its blank before it.)
+    EXPECT_EQ(h.p.screen, want + "\n" + want + " [1;1HPress\n");
     // The filter on its own: whole UTF-8 characters pass, broken ones do not.
     EXPECT_EQ(showableText("a\xe4\xbd\xa0\xe4\xbd\n\xc3\xa9\xf0\x9f\x98\x80\x80\xc0\xaf"),
               "a\xe4\xbd\xa0\n\xc3\xa9\xf0\x9f\x98\x80");
@@ -246,7 +249,9 @@ TEST_F(Languages, BuiltInCatalogsTranslateAndAMissingOneFallsBack) {
     EXPECT_EQ(Speech().tr(prompt), prompt);
     // A damaged catalog handed over for a language: that language shows the
     // Simplified lines.
+    // Simplified lines; there is no catalog of it to speak.
     EXPECT_FALSE(provideCatalog(Language::English, "not a catalog"));
+    EXPECT_EQ(catalogFor(Language::English), nullptr);
     EXPECT_EQ(Speech(Language::English, catalogFor(Language::English)).tr(prompt), prompt);
     EXPECT_TRUE(provideCatalog(Language::English, builtInCatalogImage(Language::English)));
     // The counted line of the replay's end, in each form English has.
@@ -289,6 +294,13 @@ TEST_F(Languages, NamesLocalesAndTheEnvironmentChooseTheLanguage) {
         {{{"LANG", "zh_TW.UTF-8"}, {"LC_ALL", ""}}, L::Traditional},
         {{{"LC_ALL", "zh_CN.UTF-8"}, {"LANGUAGE", "en_GB:zh_CN"}}, L::English},
         {{{"LANGUAGE", "zh_TW:en"}}, L::Traditional},
+        // LANGUAGE's list is read in order: the first the game has wins;
+        // with none of them, the locale decides.
+        {{{"LANGUAGE", "de:en"}}, L::English},
+        {{{"LANGUAGE", "de_AT::fr:zh_HK:en"}}, L::Traditional},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de:fr"}}, L::English},
+        {{{"LANGUAGE", "de:fr"}}, L::Simplified},
+        {{{"LANG", "zh_TW.UTF-8"}, {"LANGUAGE", ""}}, L::Traditional},
     };
     for (const Env& e : envs) {
         const L got = languageFromEnvironment([&](const char* name) -> const char* {
@@ -313,6 +325,57 @@ TEST_F(Languages, WordsWrapAtTheWidthAndNowhereElse) {
           Case{"A.看看吧。 B.进入", 10, "A.看看吧。\nB.进入"},  // CJK counts two columns
           Case{"", 5, ""}}) {
         EXPECT_EQ(wrapWords(c.text, c.width), c.want) << c.text;
+    }
+    // Text that goes on a line already holding some cells counts them; a
+    // blank at its start is where it breaks.
+    EXPECT_EQ(wrapWords(" four five", 9, 5), "\nfour five");
+    EXPECT_EQ(wrapWords(" four five", 9, 3), " four\nfive");
+    EXPECT_EQ(wrapWords("abc", 2, 5), "abc");
+}
+
+TEST_F(Languages, EnglishJoinsTheSentencesOfALineWithABlankAndBreaksThemAtTheWidth) {
+    Catalog en;
+    ASSERT_TRUE(en.load(moImage({{"当前楼层：{0}层。", "Current floor: {0}."},
+                                 {"当前时间：{0}时{1}分。", "Current time: {0} h {1} min."},
+                                 {"你意识到这里的空间有些问题。", "You realize the space here is wrong."},
+                                 {"请按任意键继续. . .", "Press any key to continue. . ."}})));
+    struct Case {
+        Language lang;
+        int width;
+        const char* screen;
+    };
+    for (const Case& c : {
+             // Through a pipe: a blank where the Chinese joins, nothing broken.
+             Case{Language::English, 0,
+                  "Current floor: 3. You realize the space here is wrong.\n"
+                  "Press any key to continue. . .\n"
+                  "Current time: 8 h 0 min. Press any key to continue. . .\n"},
+             // 40 columns: what stands on the line counts.
+             Case{Language::English, 40,
+                  "Current floor: 3. You realize the space\nhere is wrong.\n"
+                  "Press any key to continue. . .\n"
+                  "Current time: 8 h 0 min. Press any key\nto continue. . .\n"},
+             // 20 columns: the prompt breaks between words like any line.
+             Case{Language::English, 20,
+                  "Current floor: 3.\nYou realize the\nspace here is\nwrong.\n"
+                  "Press any key to\ncontinue. . .\n"
+                  "Current time: 8 h 0\nmin. Press any key\nto continue. . .\n"},
+             // Chinese stays as it is written.
+             Case{Language::Simplified, 20,
+                  "当前楼层：3层。你意识到这里的空间有些问题。\n请按任意键继续. . .\n当前时间：8时0分。请按任意键继续. "
+                  ". .\n"},
+         }) {
+        Harness h(c.lang, &en);
+        h.p.width = c.width;
+        h.st.bs = 200;
+        h.p.keys("  ");
+        Console& con = h.game->con;
+        con.out(fillIn(con.tr("当前楼层：{0}层。"), {"3"}));
+        con.CoutStr("你意识到这里的空间有些问题。");
+        con.pause();
+        con.out(fillIn(con.tr("当前时间：{0}时{1}分。"), {"8", "0"}));
+        con.pause();
+        EXPECT_EQ(h.p.screen, c.screen) << c.width;
     }
 }
 
@@ -403,4 +466,88 @@ TEST_F(Languages, AReplayPlaysInTheLanguageItsRecordingKeepsAndSaysItsEndInThePl
                   [&](const std::string& line) { said += line; }, catalogFor),
               2);
     EXPECT_NE(said.find("第 4 行"), std::string::npos) << said;
+}
+
+TEST_F(Languages, ACatalogsFingerprintIsItsContentInEitherForm) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {{"你死了。", "You died."}, {"一定", "surely"}};
+    std::vector<std::pair<std::uint32_t, std::string>> hashed;
+    for (const auto& [key, value] : pairs) hashed.emplace_back(Catalog::hash(key), value);
+    std::sort(hashed.begin(), hashed.end());
+    Catalog little, big, compact, other, none;
+    ASSERT_TRUE(little.load(moImage(pairs)) && big.load(moImage({pairs[1], pairs[0]}, true)) &&
+                compact.load(compactImage(hashed)));
+    ASSERT_TRUE(other.load(moImage({pairs[0], {"一定", "certainly"}})));
+    // The page's catalog and the program's name the same lines alike.
+    EXPECT_EQ(little.fingerprint().size(), 8u);
+    EXPECT_EQ(little.fingerprint(), big.fingerprint());
+    EXPECT_EQ(little.fingerprint(), compact.fingerprint());
+    EXPECT_NE(little.fingerprint(), other.fingerprint());
+    EXPECT_EQ(none.fingerprint(), "");
+}
+
+namespace {
+
+struct TextSink : recording::Sink {
+    std::string text;
+    bool put(std::string_view line) override {
+        text += line;
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(Languages, AReplayNeverSilentlyPlaysAnotherCatalog) {
+    if (builtInCatalogImage(Language::English).empty()) GTEST_SKIP() << "the page hands its catalog over";
+    // Played live in English and recorded: the header names the catalog.
+    ScriptPlatform live;
+    live.keys("0 b");
+    TextSink sink;
+    RunOptions run;
+    run.language = Language::English;
+    playRecorded(live, &sink, "linux", run, catalogFor(Language::English));
+    const std::string fingerprint = catalogFor(Language::English)->fingerprint();
+    ASSERT_EQ(fingerprint.size(), 8u);
+    EXPECT_NE(sink.text.find("\nsetting lang en\nsetting catalog " + fingerprint + "\n"), std::string::npos)
+        << sink.text;
+    // Replayed for a Simplified player: what is said about it is Simplified.
+    auto replay = [](const std::string& text, std::string& said, ScriptPlatform& out) {
+        return replayRecording(
+            out, {recording::fromText(text), "run.rec", true}, Speech{}, [&](const std::string& line) { said += line; },
+            catalogFor);
+    };
+    {
+        // The same catalog: nothing said but the replay's end.
+        ScriptPlatform out;
+        std::string said;
+        EXPECT_EQ(replay(sink.text, said, out), 0);
+        EXPECT_EQ(out.screen, live.screen);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    {
+        // Another catalog of the language: said in one line, then played.
+        std::string other = sink.text;
+        other.replace(other.find(fingerprint), 8, fingerprint == "00000000" ? "00000001" : "00000000");
+        ScriptPlatform out;
+        std::string said;
+        EXPECT_EQ(replay(other, said, out), 0);
+        EXPECT_EQ(out.screen, live.screen);
+        ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+        const std::string first = said.substr(0, said.find('\n'));
+        EXPECT_EQ(first.rfind("rulehorror: 录像 'run.rec' 录的时候用的 en 翻译", 0), 0u) << said;
+        EXPECT_NE(first.find(fingerprint), std::string::npos) << said;
+    }
+    // The English catalog cannot be loaded: the English recording is not
+    // replayed at all, with or without its catalog line.
+    ASSERT_FALSE(provideCatalog(Language::English, "damaged"));
+    for (const std::string& text : {sink.text, sink.text.substr(0, sink.text.find("setting catalog")) +
+                                                   sink.text.substr(sink.text.find("calendar"))}) {
+        ScriptPlatform out;
+        std::string said;
+        EXPECT_EQ(replay(text, said, out), 2);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("载入不了录像所用语言 en 的翻译"), std::string::npos) << said;
+        EXPECT_EQ(out.screen, "");
+    }
+    EXPECT_TRUE(provideCatalog(Language::English, builtInCatalogImage(Language::English)));
 }

@@ -1,10 +1,12 @@
 // The one door between the page and the game: the object the game's C++
 // side calls as Module.rh (src/platform/web/). Every call it makes is listed
-// here, and nowhere else does the page answer the game.
+// here, and nowhere else does the page answer the game. Below it, what the
+// page asks the game.
 //
-// page: the page's parts (main.js): screen (the story's text), keys (the
-// key queue and clocks), player (sound), recording, and the page's own
-// awaiting(kind, keys, deadlineMs) and finished().
+// page: the page's parts (main.js): what it draws (write(text, colour),
+// clear(), echo(text), echoRubout(), echoEnd()), keys (the key queue and
+// clocks), player (sound), recording, and the page's own awaiting(kind,
+// keys, deadlineMs) and finished().
 
 import { WAIT_KINDS } from './game.js';
 
@@ -12,13 +14,21 @@ import { WAIT_KINDS } from './game.js';
 export const COLLECTION_KEY = 'rulehorror.collection';
 
 export function makeBridge(page) {
+  // The game's bytes as text; a character cut between two writes is joined.
+  const text = new TextDecoder('utf-8');
+  const echoed = new TextDecoder('utf-8');
   return {
-    // The game's text as UTF-8 bytes, colour sequences among them.
-    write(bytes) { page.write(bytes); },
-    // The echo of the line being typed: on the screen, not in the transcript.
-    echo(bytes) { page.echo(bytes); },
+    // The game's text as UTF-8 bytes and the colour it is drawn in: 0..7
+    // the usual colours (red 1, green 2, blue 4), 8..15 their bright forms,
+    // -1 the default.
+    write(bytes, colour) { page.write(text.decode(bytes, { stream: true }), colour); },
     // A new screen.
     clear() { page.clear(); },
+    // The echo of the line being typed, on the screen and not in what the
+    // game wrote: typed bytes, one character taken back, the line's end.
+    echo(bytes) { page.echo(echoed.decode(bytes, { stream: true })); },
+    echoRubout() { page.echoRubout(); },
+    echoEnd() { page.echoEnd(); },
 
     // The next queued key: a byte, 256 for a key that is no character, -2
     // for none.
@@ -57,4 +67,35 @@ export function makeBridge(page) {
     // A line about the replay: its end, or why it cannot be played.
     notice(text) { page.recording.notice(text); },
   };
+}
+
+// ------------------------------------------------------------ the page asks
+// What the page asks the game, whose own rules answer (game: the loaded
+// module; src/platform/web/page_language.cpp). The bytes go in memory from
+// the game's malloc, which the game frees; an answer is a code or null.
+
+// Enough of a recording for its header, however long its lines.
+const HEADER_BYTES = 512 * 1024;
+
+function ask(game, answer, bytes) {
+  const at = game._malloc(bytes.length + 1);
+  if (!at) return null;
+  game.HEAPU8.set(bytes, at);
+  game.HEAPU8[at + bytes.length] = 0;
+  const code = answer(at, bytes.length);
+  if (!code) return null;
+  const end = game.HEAPU8.indexOf(0, code);
+  return new TextDecoder('utf-8').decode(game.HEAPU8.subarray(code, end));
+}
+
+// The language of the browser's list of languages (navigator.languages).
+export function languageOfBrowser(game, tags) {
+  const list = new TextEncoder().encode(Array.from(tags || [], String).join('\n'));
+  return ask(game, (at) => game._rh_language_of_browser(at), list) || 'zh-CN';
+}
+
+// The language a recording was played in, or null if its header cannot be
+// read.
+export function languageOfRecording(game, bytes) {
+  return ask(game, (at, size) => game._rh_language_of_recording(at, size), bytes.subarray(0, HEADER_BYTES));
 }

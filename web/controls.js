@@ -14,13 +14,17 @@ export class Controls {
   // as typed; options.log is the StoryLog (for the options' own lines);
   // options.keyboard() opens the keyboard for any key; options.keepFocus()
   // is true while the player types on a keyboard, where the focus then
-  // stays; options.words are the page's words.
+  // stays; options.home() gives the keys back to the key field after a
+  // button or the word field was used, where there is a keyboard (a screen
+  // reader's single-letter commands would otherwise take the next letter);
+  // options.words are the page's words.
   constructor(box, options) {
     this.box = box;
     this.feed = options.feed;
     this.log = options.log;
     this.openKeyboard = options.keyboard;
     this.keepFocus = options.keepFocus;
+    this.home = options.home || (() => {});
     this.words = options.words;
     this.kind = null;   // what is shown now ('choice', 'anykey', ...), or null
     this.keys = '';
@@ -46,10 +50,16 @@ export class Controls {
     this.input.setAttribute('autocapitalize', 'off');
     this.input.setAttribute('autocorrect', 'off');
     this.input.spellcheck = false;
+    // What the word is for: the line the game asks it with, read after
+    // the field's name when the field gets the focus.
+    this.purpose = document.createElement('span');
+    this.purpose.id = 'rh-word-purpose';
+    this.purpose.hidden = true;
+    this.input.setAttribute('aria-describedby', this.purpose.id);
     const ok = document.createElement('button');
     ok.type = 'submit';
     ok.textContent = w.ok;
-    this.form.append(label, this.input, ok);
+    this.form.append(label, this.input, ok, this.purpose);
     this.form.addEventListener('submit', (ev) => {
       ev.preventDefault();
       // The whole line at once, as if typed and ended with Enter: the
@@ -57,6 +67,7 @@ export class Controls {
       const text = cutToKept(this.input.value.replace(/[\r\n]/g, ' '));
       if (!text.trim()) return;
       this.input.value = '';
+      this.home();
       this.feed(text + '\n');
     });
 
@@ -89,6 +100,7 @@ export class Controls {
     this.pad.textContent = '';
     this.pad.className = 'rh-keys rh-' + kind;
     this.form.hidden = kind !== 'word';
+    if (kind === 'word') this.purpose.textContent = this.log.lastLine() || '';
     this.keyboardButton.hidden = kind === 'word';
     this.advice.hidden = kind !== 'direction';
     if (kind === 'choice') {
@@ -127,7 +139,13 @@ export class Controls {
     b.dataset.key = key;
     if (spoken) b.setAttribute('aria-label', spoken);
     if (area) b.classList.add('rh-' + area);
-    b.addEventListener('click', () => this.feed(key));
+    b.addEventListener('click', () => {
+      // The focus moves before the button goes: a screen reader then hears
+      // a move to the key field (and types into it) rather than losing
+      // the button under it.
+      this.home();
+      this.feed(key);
+    });
     this.pad.appendChild(b);
     return b;
   }

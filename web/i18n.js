@@ -2,6 +2,8 @@
 // languages, and how the page picks one. The game's own text comes from the
 // game (its catalog for the language, fetched by language.js).
 
+import { languageOfBrowser } from './bridge.js';
+
 export const LANGUAGES = ['zh-CN', 'zh-TW', 'en'];
 
 // Each language named in itself, for the language setting.
@@ -19,7 +21,6 @@ const WORDS = {
     startSpoken: '按任意键或点击开始。',
     failed: 'The game could not be loaded.',
     ended: '游戏已结束，重新载入本页即可再玩。The game has ended: reload the page to play again.',
-    log: '故事',
     keyInput: '键盘输入：直接按键作答',
     controls: '可选操作',
     go: '继续',
@@ -64,7 +65,6 @@ const WORDS = {
     startSpoken: '按任意鍵或點擊開始。',
     failed: '遊戲無法載入。',
     ended: '遊戲已結束，重新載入本頁即可再玩。',
-    log: '故事',
     keyInput: '鍵盤輸入：直接按鍵作答',
     controls: '可選操作',
     go: '繼續',
@@ -97,7 +97,7 @@ const WORDS = {
     replaceYes: '結束這局，重播',
     replaceNo: '繼續這局',
     storageBlocked: '瀏覽器不允許本頁使用儲存空間，這次遊戲的收集不會被保存。',
-    storageAside: (name) => '收集記錄被另一處改寫成本頁讀不懂的內容，已另存為' + name + '。',
+    storageAside: (name) => '收集紀錄被另一處改寫成本頁讀不懂的內容，已另存為' + name + '。',
   },
   en: {
     title: 'rulehorror: a Chinese rule-horror text adventure',
@@ -110,7 +110,6 @@ const WORDS = {
     startSpoken: 'Press any key or click to start.',
     failed: 'The game could not be loaded.',
     ended: 'The game has ended: reload the page to play again.',
-    log: 'Story',
     keyInput: 'Keyboard: answer with a key',
     controls: 'Choices',
     go: 'Continue',
@@ -153,26 +152,13 @@ export function wordsFor(lang) {
   return WORDS[lang] || WORDS['zh-CN'];
 }
 
-// One entry of the browser's language list as one of ours, or null for a
-// language the game is not in.
-function fromBrowser(tag) {
-  const t = String(tag).toLowerCase();
-  if (/^zh-(tw|hk|mo|hant)\b/.test(t)) return 'zh-TW';
-  if (t === 'zh' || t.startsWith('zh-')) return 'zh-CN';
-  if (t === 'en' || t.startsWith('en-')) return 'en';
-  return null;
-}
-
 // The page's language: ?lang= in the address, else the remembered setting,
-// else the first of the browser's languages the game is in, else
-// Simplified Chinese.
-export function chooseLanguage(search, remembered, browserLanguages) {
+// else the one the game finds in the browser's languages, asked through the
+// bridge once the game is loaded (game: the module or its promise; none:
+// Simplified Chinese), which is then a promise of it.
+export function chooseLanguage(search, remembered, browserLanguages, game) {
   const asked = new URLSearchParams(search || '').get('lang');
   if (LANGUAGES.includes(asked)) return asked;
   if (LANGUAGES.includes(remembered)) return remembered;
-  for (const tag of browserLanguages || []) {
-    const lang = fromBrowser(tag);
-    if (lang) return lang;
-  }
-  return 'zh-CN';
+  return Promise.resolve(game).then((g) => (g ? languageOfBrowser(g, browserLanguages) : 'zh-CN'));
 }

@@ -29,14 +29,18 @@ function keepOffline(name) {
 }
 
 // Hands the catalog to the game: rh_set_language(lang, bytes, size).
+// A language other than Simplified whose catalog could not be fetched is
+// handed over without bytes, so the game can say it plays in Simplified.
 export function setLanguage(game, lang, bytes) {
-  if (!bytes || typeof game._rh_set_language !== 'function' || typeof game._malloc !== 'function') return false;
+  if (typeof game._rh_set_language !== 'function' || typeof game._malloc !== 'function') return false;
+  if (!bytes && lang === 'zh-CN') return false;
   const name = new TextEncoder().encode(lang + '\0');
-  const at = game._malloc(name.length + bytes.length);
+  const size = bytes ? bytes.length : 0;
+  const at = game._malloc(name.length + size);
   if (!at) return false;
   game.HEAPU8.set(name, at);
-  game.HEAPU8.set(bytes, at + name.length);
-  game._rh_set_language(at, at + name.length, bytes.length);
+  if (bytes) game.HEAPU8.set(bytes, at + name.length);
+  game._rh_set_language(at, size ? at + name.length : 0, size);
   // The game keeps what it needs: the bytes are its own from here on.
   return true;
 }

@@ -8,15 +8,52 @@
 // recent story, and a long game does not grow the page without end.
 const KEEP = 200;
 
+// How the lines reach the log: a screen reader that falls behind reads only
+// the newest of the changes queued from one element (Orca skips the older
+// ones), and reads an element added to the log as it is when it gets to it.
+// So each group of lines written together goes in as one element, into an
+// empty holder of its own that has been waiting in the log since long
+// before (a stock of them is kept ahead): no two groups come from the same
+// element, and a holder is still empty when its own arrival is read.
+const STOCK = 40;
+// Lines written while the game does not wait (the typewriter) go in once
+// none has come for this long; at a wait at once. Groups close together
+// could reach the screen reader out of their order.
+const SETTLE_MS = 250;
+
 export class StoryLog {
   constructor(region) {
     this.region = region;
     this.partial = '';      // the line being typed, not finished yet
     this.spoken = 0;        // how much of `partial` already went to the log
     this.screen = [];       // finished lines since the last clear
+    this.pending = [];      // lines said, not yet in the log
+    this.timer = 0;
+    this.lines = 0;         // lines in the log
+    this.empty = [];        // the holders waiting, in order
+    this.restock();
   }
 
-  // Text as the game wrote it, colours already taken out; '\f' clears.
+  // The holders and the groups are elements of their own in the
+  // accessibility tree (aria-atomic keeps a browser from leaving a plain
+  // div out of it), each read whole.
+  static block() {
+    const div = document.createElement('div');
+    div.setAttribute('aria-atomic', 'true');
+    return div;
+  }
+
+  restock() {
+    const more = document.createDocumentFragment();
+    for (let i = 0; i < STOCK; i++) {
+      const holder = StoryLog.block();
+      this.empty.push(holder);
+      more.appendChild(holder);
+    }
+    this.region.appendChild(more);
+  }
+
+  // Text as the game wrote it (its colours are the screen's alone); '\f' clears.
   write(text) {
     for (const ch of text) {
       if (ch === '\f') {
@@ -48,13 +85,38 @@ export class StoryLog {
     const rest = this.partial.slice(this.spoken);
     if (rest.trim()) this.say(rest);
     this.spoken = this.partial.length;
+    this.commit();
   }
 
+  // A line for the log: it goes in with the others written up to the
+  // next wait, or once the game has written nothing for a moment.
   say(text) {
-    const p = document.createElement('p');
-    p.textContent = text;
-    this.region.appendChild(p);
-    while (this.region.childElementCount > KEEP) this.region.firstElementChild.remove();
+    this.pending.push(text);
+    clearTimeout(this.timer);
+    this.timer = setTimeout(() => this.commit(), SETTLE_MS);
+  }
+
+  commit() {
+    clearTimeout(this.timer);
+    this.timer = 0;
+    if (!this.pending.length) return;
+    const group = StoryLog.block();
+    for (const line of this.pending) {
+      const p = document.createElement('p');
+      p.textContent = line;
+      group.appendChild(p);
+    }
+    this.lines += this.pending.length;
+    this.pending = [];
+    this.empty.shift().appendChild(group);
+    // Half the stock is used up: the next holders come in now, well before
+    // they are filled.
+    if (this.empty.length <= STOCK / 2) this.restock();
+    while (this.lines > KEEP) {
+      const oldest = this.region.firstElementChild;
+      this.lines -= oldest.querySelectorAll('p').length;
+      oldest.remove();
+    }
   }
 
   // The last line on the screen (the one the game waits on included) that
@@ -70,7 +132,8 @@ export class StoryLog {
   }
 
   lastLine() {
-    const last = this.region.lastElementChild;
-    return last ? last.textContent : null;
+    if (this.pending.length) return this.pending[this.pending.length - 1];
+    const all = this.region.querySelectorAll('p');
+    return all.length ? all[all.length - 1].textContent : null;
   }
 }

@@ -1,7 +1,8 @@
-// The page around the game: puts its parts together (the story's text, the
-// spoken log, the buttons, the keys, the sound, the settings, the
-// recording), loads the game (rulehorror.js and its .wasm) with the bridge
-// it calls (bridge.js), and starts it at the player's first key or click.
+// The page around the game: loads the game (rulehorror.js and its .wasm)
+// with the bridge it calls (bridge.js), puts the page's parts together in
+// the page's language (the story's text, the spoken log, the buttons, the
+// keys, the sound, the settings, the recording), and starts the game at the
+// player's first key or click.
 
 import createRulehorror from './rulehorror.js';
 import { makeBridge } from './bridge.js';
@@ -14,99 +15,32 @@ import { fetchCatalog, setLanguage } from './language.js';
 import { StoryLog } from './log.js';
 import { Recording, recordedLanguage } from './recording.js';
 import { Screen } from './screen.js';
+import { watchMoments } from './moments.js';
+import { keepOffline } from './offline.js';
 import { LANGUAGE_KEY, Settings, remembered } from './settings.js';
 import { Player } from './sound.js';
+import { PageState } from './state.js';
 
 const byId = (id) => document.getElementById(id);
 
-// ------------------------------------------------------------ words
+const state = new PageState();
+const moments = watchMoments();
 
-const lang = chooseLanguage(window.location.search, remembered(LANGUAGE_KEY), navigator.languages);
-const words = wordsFor(lang);
-if (lang !== 'zh-CN') {
-  document.documentElement.lang = lang;
-  document.title = words.title;
-  document.querySelector('meta[name=description]').content = words.description;
-  document.querySelector('link[rel=manifest]').href = 'manifest.' + lang + '.json';
-  byId('heading').textContent = words.heading;
-  byId('about').textContent = words.about;
-  byId('more-time-text').textContent = ' ' + words.moreTime;
-}
-byId('log').lang = lang;
-byId('log').setAttribute('aria-label', words.log);
-byId('controls').setAttribute('aria-label', words.controls);
+// ------------------------------------------------------------ the game
 
-// ------------------------------------------------------------ the parts
-
-let state = 'loading';  // loading, ready, starting, running, ended, failed
-// For the benchmarks: the start prompt, the start, each key queued, each
-// finger lifted, each deadline the game gave.
-const moments = { ready: null, started: null, keys: [], taps: [], deadlines: [] };
-const field = byId('keys');
-field.setAttribute('aria-label', words.keyInput);
-const codeBar = byId('code');
-const copyButton = byId('copy-code');
-copyButton.textContent = words.copyCode;
-const screen = new Screen(byId('screen'), function (code) {
-  codeBar.hidden = code === null;
-  byId('code-status').textContent = '';
-});
-const log = new StoryLog(byId('log'));
-const keys = new KeyQueue();
-const player = new Player();
-const settings = new Settings(byId('settings'), words, lang);
-const recording = new Recording(words, () => state !== 'loading' && state !== 'ready' && state !== 'failed',
-  () => state === 'starting' || state === 'running');
-byId('about').before(recording.bar);
-// True once the player has touched the screen: no soft keyboard for keys,
-// the focus goes to the buttons.
-let touched = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
-
-function queueInput(data) {
-  if (state !== 'running') return;
-  moments.keys.push(performance.now());
-  keys.push(data);
-}
-
-const controls = new Controls(byId('controls'), {
-  feed: queueInput,
-  log: log,
-  words: words,
-  keyboard: () => field.focus({ preventScroll: true }),
-  keepFocus: () => !touched && document.activeElement === field,
-});
-keys.taken = () => controls.hide();
-
-// What the game wrote, as a pipe would carry it (no colours, a form feed
-// for a clear), with the time each piece came: the walks' transcripts.
-const written = [];
-const writtenAt = [];
-const decoder = new TextDecoder('utf-8');
-function record(text) {
-  written.push(text);
-  writtenAt.push(performance.now());
-  log.write(text);
-}
-
-// A word of the page about the game's storage, where every layout shows it.
-const notice = document.createElement('p');
-notice.id = 'notice';
-notice.setAttribute('role', 'status');
-notice.hidden = true;
-byId('controls').before(notice);
-
+// What the game calls through the bridge, once it runs: the parts below.
 const page = {
-  keys: keys,
-  player: player,
-  recording: recording,
-  write(bytes) {
-    screen.write(bytes);
-    record(decoder.decode(bytes, { stream: true }).replace(/\x1b\[[0-9;]*m/g, ''));
+  get keys() { return keys; },
+  get player() { return player; },
+  get recording() { return recording; },
+  write(text, colour) {
+    screen.write(text, colour);
+    record(text);
     controls.hide();
   },
-  echo(bytes) {
-    screen.echo(bytes);
-  },
+  echo(text) { screen.echo(text); },
+  echoRubout() { screen.rubout(); },
+  echoEnd() { screen.echoEnd(); },
   clear() {
     screen.clear();
     record('\f');
@@ -128,7 +62,7 @@ const page = {
     notice.hidden = false;
   },
   finished() {
-    state = 'ended';
+    state.set('ended');
     document.body.classList.add('rh-ended');
     log.flush();
     screen.settle();
@@ -136,6 +70,85 @@ const page = {
     byId('about').textContent = words.ended;
   },
 };
+const gamePromise = createRulehorror({ rh: makeBridge(page) });
+
+// ------------------------------------------------------------ words
+
+// The browser's languages are read by the game's own rule: a page that has
+// neither ?lang= nor a remembered language waits for the game to ask it.
+const lang = await chooseLanguage(window.location.search, remembered(LANGUAGE_KEY), navigator.languages,
+  gamePromise.catch(() => null));
+const words = wordsFor(lang);
+if (lang !== 'zh-CN') {
+  document.documentElement.lang = lang;
+  document.title = words.title;
+  document.querySelector('meta[name=description]').content = words.description;
+  document.querySelector('link[rel=manifest]').href = 'manifest.' + lang + '.json';
+  byId('heading').textContent = words.heading;
+  byId('about').textContent = words.about;
+  byId('more-time-text').textContent = ' ' + words.moreTime;
+}
+byId('log').lang = lang;
+byId('controls').setAttribute('aria-label', words.controls);
+
+// ------------------------------------------------------------ the parts
+
+const field = byId('keys');
+field.setAttribute('aria-label', words.keyInput);
+const codeBar = byId('code');
+const copyButton = byId('copy-code');
+copyButton.textContent = words.copyCode;
+const screen = new Screen(byId('screen'), function (code) {
+  codeBar.hidden = code === null;
+  // The code is in the button's name: the story on the screen is hidden
+  // from screen readers, and a screen reader's review reads the name a
+  // character at a time.
+  if (code === null) copyButton.removeAttribute('aria-label');
+  else copyButton.setAttribute('aria-label', words.copyCode + ' ' + code);
+  byId('code-status').textContent = '';
+});
+const log = new StoryLog(byId('log'));
+const keys = new KeyQueue();
+const player = new Player();
+const settings = new Settings(byId('settings'), words, lang);
+const recording = new Recording(words, () => state.started(), () => state.is('starting', 'running'));
+byId('about').before(recording.bar);
+// True once the player has touched the screen: no soft keyboard for keys,
+// the focus goes to the buttons.
+let touched = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+
+function queueInput(data) {
+  if (!state.is('running')) return;
+  moments.keys.push(performance.now());
+  keys.push(data);
+}
+
+const controls = new Controls(byId('controls'), {
+  feed: queueInput,
+  log: log,
+  words: words,
+  keyboard: () => field.focus({ preventScroll: true }),
+  keepFocus: () => !touched && document.activeElement === field,
+  home: () => { if (!touched) field.focus({ preventScroll: true }); },
+});
+keys.taken = () => controls.hide();
+
+// What the game wrote, as a pipe would carry it (its text, a form feed for
+// a clear), with the time each piece came: the walks' transcripts.
+const written = [];
+const writtenAt = [];
+function record(text) {
+  written.push(text);
+  writtenAt.push(performance.now());
+  log.write(text);
+}
+
+// A word of the page about the game's storage, where every layout shows it.
+const notice = document.createElement('p');
+notice.id = 'notice';
+notice.setAttribute('role', 'status');
+notice.hidden = true;
+byId('controls').before(notice);
 
 copyButton.addEventListener('click', function () {
   const code = byId('screen').querySelector('.code');
@@ -160,22 +173,21 @@ copyButton.addEventListener('click', function () {
 // The catalog of the page's language is fetched while the game loads.
 let catalogLang = lang;
 let catalog = fetchCatalog(lang);
-const gamePromise = createRulehorror({ rh: makeBridge(page) });
 gamePromise.then(function () {
-  if (state !== 'loading') return;
-  state = 'ready';
+  if (!state.is('loading')) return;
+  state.set('ready');
   moments.ready = performance.now();
   screen.say(words.start);
   log.say(words.startSpoken);
 }, function () {
-  state = 'failed';
+  state.set('failed');
   screen.say(words.failed);
 });
 
 // The first key or click starts the sound and the game; it is not a key
 // of the game.
 function begin(ev) {
-  if (state !== 'ready') return;
+  if (!state.is('ready')) return;
   // The recording bar's buttons and the settings are not the start.
   if (ev.target && ev.target.closest && (ev.target.closest('#recording') || settings.contains(ev.target))) return;
   if (ev.type === 'keydown') {
@@ -183,35 +195,34 @@ function begin(ev) {
     ev.preventDefault();
     ev.stopPropagation();
   }
-  state = 'starting';
+  state.set('starting');
   settings.lock();
   moments.started = performance.now();
   try {
     player.start();
   } catch (e) { /* no sound */ }
-  // A replay plays in the language it was recorded in.
+  // A replay plays in the language it was recorded in; one whose header
+  // cannot be read is refused in the page's.
   const replay = recording.replay();
-  const gameLang = replay ? recordedLanguage(replay.bytes) || 'zh-CN' : lang;
-  if (gameLang !== catalogLang) catalog = fetchCatalog(gameLang);
-  Promise.all([gamePromise, catalog]).then(function ([game, bytes]) {
+  gamePromise.then(function (game) {
+    const gameLang = replay ? recordedLanguage(game, replay.bytes) || lang : lang;
+    if (gameLang !== catalogLang) catalog = fetchCatalog(gameLang);
+    return Promise.all([game, gameLang, catalog]);
+  }).then(function ([game, gameLang, bytes]) {
     setLanguage(game, gameLang, bytes);
     screen.clear();
     // On a touch screen the key field stays unfocused: no soft keyboard
     // opens for a choice.
     if (!touched) field.focus({ preventScroll: true });
-    state = 'running';
+    state.set('running');
     document.body.classList.add('rh-running');
     game.callMain(settings.moreTime.checked ? ['--more-time'] : []);
   });
 }
-settings.onLanguage = () => state === 'loading' || state === 'ready';
+settings.onLanguage = () => state.is('loading', 'ready');
 window.addEventListener('pointerdown', function (ev) {
   touched = ev.pointerType !== 'mouse';
   begin(ev);
-}, true);
-// When each finger left the screen: a button acts from there.
-window.addEventListener('pointerup', function (ev) {
-  if (ev.pointerType !== 'mouse') moments.taps.push(ev.timeStamp);
 }, true);
 window.addEventListener('keydown', begin, true);
 routeInput({
@@ -220,7 +231,7 @@ routeInput({
   controlsBox: byId('controls'),
   settings: settings,
   feed: queueInput,
-  running: () => state === 'running',
+  running: () => state.is('running'),
   touched: () => touched,
   anyKeyTap: () => controls.anyKeyTap(),
 });
@@ -241,12 +252,8 @@ if (window.visualViewport) {
   followViewport();
 }
 
-// The service worker keeps the site for play without a network and for
-// the home screen; a page opened from a file has none.
-if ('serviceWorker' in navigator && window.isSecureContext) {
-  navigator.serviceWorker.register('sw.js').catch(function () { /* plays online only */ });
-}
+keepOffline();
 
 exposeHooks({
-  state: () => state, keys, written, writtenAt, moments, page, player, controls, log, screen, recording, lang,
+  state: () => state.now, keys, written, writtenAt, moments, page, player, controls, log, screen, recording, lang,
 });

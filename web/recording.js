@@ -8,6 +8,8 @@
 // it cannot be played). A recording opened after the game has started is
 // replayed by loading the page again: it waits in sessionStorage meanwhile.
 
+import { languageOfRecording } from './bridge.js';
+
 const PENDING = 'rulehorror.replay';
 
 function toBase64(bytes) {
@@ -35,12 +37,10 @@ function concat(chunks) {
   return all;
 }
 
-// The language a recording was played in, from its header ("setting lang
-// en"), or null.
-export function recordedLanguage(bytes) {
-  const head = new TextDecoder('utf-8').decode(bytes.subarray(0, 4096));
-  const m = /^setting lang (\S+)$/m.exec(head);
-  return m ? m[1] : null;
+// The language a recording was played in, as the game reads its header
+// (game: the loaded module), or null if the header cannot be read.
+export function recordedLanguage(game, bytes) {
+  return languageOfRecording(game, bytes);
 }
 
 // words: the page's words; started(): whether a game has started;

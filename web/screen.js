@@ -1,8 +1,9 @@
-// The story on the screen as the page's own text: the bytes the game writes
-// (UTF-8, colour sequences "ESC[0;91m", line ends) become lines of text the
+// The story on the screen as the page's own text: the text the game writes,
+// each piece in the colour the game gives it (a number: 0..7 the usual
+// colours, 8..15 their bright forms, -1 the default), becomes lines the
 // browser wraps at the screen's width, a colour a span; a clear starts a new
 // screen at the top. The typed line's echo is shown at the end of the line,
-// its rubouts taking back one whole character each.
+// each rubout taking back one whole character.
 //
 // Screen readers hear the story from the log (log.js), so this box is hidden
 // from them; the text can still be selected and copied.
@@ -10,9 +11,8 @@
 // A finished line that is a save code: the seed, a space and 20 characters.
 const SAVE_CODE = /^\d{1,10} [\x21-\x7e]{20}$/;
 
-// A control sequence; the game writes only colours ("m": 30-37 and 90-97
-// after a reset), any other is dropped.
-const CSI = /\x1b\[([0-9;?]*)([@-~])/y;
+// Characters that show nothing on a line (line ends are lines).
+const UNSHOWN = /[\r\x00-\x08\x0b-\x1f]/g;
 
 export class Screen {
   // box: the element the lines go into; onCode(text) is told of a save code
@@ -20,9 +20,6 @@ export class Screen {
   constructor(box, onCode) {
     this.box = box;
     this.onCode = onCode;
-    this.decoder = new TextDecoder('utf-8');
-    this.echoDecoder = new TextDecoder('utf-8');
-    this.pending = '';   // an escape sequence cut between two writes
     this.colour = '';    // the class of the text that follows, '' default
     this.line = null;    // the line being written
     this.run = null;     // the text node being appended to
@@ -32,29 +29,38 @@ export class Screen {
     this.newLine();
   }
 
-  // Text the game wrote, as UTF-8 bytes.
-  write(bytes) {
-    this.put(this.decoder.decode(bytes, { stream: true }));
+  // Text the game wrote, in a colour.
+  write(text, colour) {
+    const cls = colour >= 0 ? 'c' + colour : '';
+    if (cls !== this.colour) {
+      this.colour = cls;
+      this.run = null;
+    }
+    this.put(text);
   }
 
-  // The echo of a typed line: characters, a rubout ("\b \b" or "\b\b  \b\b",
-  // one whole character), or the line end.
-  echo(bytes) {
-    const text = this.echoDecoder.decode(bytes, { stream: true });
+  // The echo of a typed line: characters as they are typed.
+  echo(text) {
     if (!text) return;
-    if (text.includes('\b')) {
-      if (this.echoNode) this.echoNode.data = Array.from(this.echoNode.data).slice(0, -1).join('');
-    } else if (text.includes('\n')) {
-      this.echoNode = null;
-      this.endLine();
-    } else {
-      if (!this.echoNode) {
-        this.echoNode = document.createTextNode('');
-        this.line.appendChild(this.echoNode);
-        this.run = null;
-      }
-      this.echoNode.appendData(text.replace(/[\r\x00-\x1f]/g, ''));
+    if (!this.echoNode) {
+      this.echoNode = document.createTextNode('');
+      this.line.appendChild(this.echoNode);
+      this.run = null;
     }
+    this.echoNode.appendData(text.replace(UNSHOWN, ''));
+    this.scroll();
+  }
+
+  // One whole character of the echo taken back.
+  rubout() {
+    if (this.echoNode) this.echoNode.data = Array.from(this.echoNode.data).slice(0, -1).join('');
+    this.scroll();
+  }
+
+  // The typed line ended: what follows is on the next line.
+  echoEnd() {
+    this.echoNode = null;
+    this.endLine();
     this.scroll();
   }
 
@@ -76,47 +82,12 @@ export class Screen {
   }
 
   put(text) {
-    text = this.pending + text;
-    this.pending = '';
-    let i = 0;
-    while (i < text.length) {
-      const esc = text.indexOf('\x1b', i);
-      const nl = text.indexOf('\n', i);
-      const stop = Math.min(esc < 0 ? text.length : esc, nl < 0 ? text.length : nl);
-      if (stop > i) this.append(text.slice(i, stop).replace(/[\r\x00-\x08\x0b-\x1f]/g, ''));
-      if (stop === text.length) break;
-      if (stop === nl) {
-        this.endLine();
-        i = nl + 1;
-        continue;
-      }
-      CSI.lastIndex = esc;
-      const m = CSI.exec(text);
-      if (m) {
-        if (m[2] === 'm') this.setColour(m[1]);
-        i = CSI.lastIndex;
-      } else if (/^\x1b(\[[0-9;?]*)?$/.test(text.slice(esc))) {
-        this.pending = text.slice(esc);  // the rest comes with the next write
-        break;
-      } else {
-        i = esc + 1;  // no sequence the page knows: the escape is dropped
-      }
+    const lines = text.split('\n');
+    for (let n = 0; n < lines.length; n++) {
+      if (n > 0) this.endLine();
+      this.append(lines[n].replace(UNSHOWN, ''));
     }
     this.scroll();
-  }
-
-  setColour(params) {
-    let colour = '';
-    for (const p of params.split(';')) {
-      const n = Number(p || 0);
-      if (n === 0) colour = '';
-      else if (n >= 30 && n <= 37) colour = 'c' + (n - 30);
-      else if (n >= 90 && n <= 97) colour = 'c' + (n - 82);
-    }
-    if (colour !== this.colour) {
-      this.colour = colour;
-      this.run = null;
-    }
   }
 
   append(text) {

@@ -403,3 +403,21 @@ std::string_view Catalog::findPlural(std::string_view singular, std::string_view
     if (!shown.empty()) return shown;
     return n == 1 ? singular : plural;
 }
+
+std::string Catalog::fingerprint() const {
+    if (empty()) return "";
+    std::vector<std::pair<std::uint32_t, std::string_view>> lines = hashed_;
+    for (const auto& [key, value] : entries_) lines.emplace_back(hash(key), value);
+    std::sort(lines.begin(), lines.end());
+    std::string bytes;
+    for (const auto& [h, value] : lines) {
+        for (int k = 0; k < 4; ++k) bytes += static_cast<char>((h >> (8 * k)) & 0xFF);
+        bytes.append(value);
+        bytes += '\0';
+    }
+    const std::uint32_t h = hash(bytes);
+    constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(h >> shift) & 15];
+    return out;
+}

@@ -80,6 +80,12 @@ public:
 
     static std::uint32_t hash(std::string_view key);
 
+    // Names what the catalog holds, in 8 hex digits, alike for its .mo and
+    // its compact form: the FNV-1a hash of every line's hash (4 bytes, least
+    // significant first) and translation (NUL-ended), in the order of the
+    // lines' hashes. "" for an empty catalog.
+    std::string fingerprint() const;
+
 private:
     bool loadMo();
     bool loadCompact();

@@ -9,16 +9,42 @@
 
 void Console::CoutStr(std::string_view text) { typeLine(tr(text)); }
 
-void Console::typeLine(std::string_view shown) {
+void Console::shown(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (text[i] == '\n') {
+            atLineStart();
+        } else {
+            column_ += static_cast<std::size_t>(cellWidth(lead));
+            blankLast_ = text[i] == ' ';
+        }
+        i += utf8SeqLen(lead);
+    }
+}
+
+std::string Console::fitted(std::string_view text) {
+    std::string out;
+    if (!blankLast_ && !text.empty() && text[0] != ' ' && text[0] != '\n') out = " ";
+    out.append(text);
+    const int columns = p_.columns();
+    if (columns > 1) out = wrapWords(out, static_cast<std::size_t>(columns - 1), column_);
+    return out;
+}
+
+void Console::typeLine(std::string_view line) {
     // English breaks between words to fit the terminal; Chinese lines are
     // written as they are and the terminal breaks them.
     std::string wrapped;
-    std::string_view text = shown;
+    std::string_view text = line;
     if (speech_.language() == Language::English) {
-        const int columns = p_.columns();
-        if (columns > 1) {
-            wrapped = wrapWords(shown, static_cast<std::size_t>(columns - 1));
-            text = wrapped;
+        wrapped = fitted(line);
+        text = wrapped;
+        // The blank (or line end) that joins it to the line before shows at
+        // once: the line's pace is its own.
+        if (wrapped.size() > line.size()) {
+            p_.write(text.substr(0, 1));
+            shown(text.substr(0, 1));
+            text.remove_prefix(1);
         }
     }
     const std::int64_t perByte = 20 / st_.bs;
@@ -37,6 +63,7 @@ void Console::typeLine(std::string_view shown) {
         i += len;
     }
     p_.write("\n");
+    atLineStart();
     waitUntil(200 / st_.bs);
 }
 
@@ -44,7 +71,7 @@ void Console::pauseTyping() { p_.media(std::string("pause ").append(kTypingSound
 
 void Console::start() {
     p_.media(std::string("resume ").append(kTypingSound));
-    p_.clear();
+    clear();
 }
 
 void Console::end() { pauseTyping(); }
@@ -61,16 +88,21 @@ void Console::pause() {
 }
 
 void Console::waitAnyKey() {
-    p_.write(tr(kPausePrompt));
+    // In English the prompt goes on its line as any other text does.
+    const std::string prompt =
+        speech_.language() == Language::English ? fitted(tr(kPausePrompt)) : std::string(tr(kPausePrompt));
+    p_.write(prompt);
+    shown(prompt);
     wait({Awaiting::Kind::AnyKey, {}, -1});
     p_.write("\n");
+    atLineStart();
 }
 
 void Console::inal() {
     keepGains();
     pauseTyping();
     waitAnyKey();
-    p_.clear();
+    clear();
     p_.media(std::string("resume ").append(kTypingSound));
 }
 
@@ -85,7 +117,7 @@ std::string Console::SetColor(const ConsoleColor& c) {
 }
 
 void Console::Tip() {
-    p_.clear();
+    clear();
     p_.media(std::string("play ").append(kTypingSound).append(" repeat"));
     CoutStr("提示：不要多次按键，不要在选项未输出完时按键。 ");
     CoutStr("请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔） ");
@@ -105,9 +137,22 @@ void Console::Tip() {
     waitAnyKey();
 }
 
-void Console::out(std::string_view text) { p_.write(tr(text)); }
+void Console::out(std::string_view text) {
+    // English breaks between its words here too (pieces put on one line
+    // are not joined with a blank: a letter's echo, a number).
+    std::string shownText(tr(text));
+    const int columns = p_.columns();
+    if (speech_.language() == Language::English && columns > 1)
+        shownText = wrapWords(shownText, static_cast<std::size_t>(columns - 1), column_);
+    p_.write(shownText);
+    shown(shownText);
+}
 
-void Console::out(std::int64_t number) { p_.write(std::to_string(number)); }
+void Console::out(std::int64_t number) {
+    const std::string digits = std::to_string(number);
+    p_.write(digits);
+    shown(digits);
+}
 
 char Console::choice(std::string_view accepted, Echo echo) {
     for (;;) {

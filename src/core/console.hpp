@@ -79,7 +79,10 @@ public:
     void out(std::string_view text);
     void out(std::int64_t number);
 
-    void clear() { p_.clear(); }
+    void clear() {
+        p_.clear();
+        atLineStart();
+    }
     // Shows the press-any-key prompt, waits for exactly one key and ends the
     // prompt's line.
     void pause();
@@ -107,7 +110,9 @@ public:
     // One typed word, at most kMaxWordBytes long.
     std::string word() {
         keepGains();
-        return capWord(p_.readWord({Awaiting::Kind::Word, {}, -1}));
+        std::string typed = capWord(p_.readWord({Awaiting::Kind::Word, {}, -1}));
+        atLineStart();  // the typed line ended with the player's Enter
+        return typed;
     }
     // Throws away the rest of the typed line after the last word.
     void discardLine() { p_.discardLine(); }
@@ -122,8 +127,21 @@ private:
     // Every key the game reads comes through here, with what it waits for.
     int wait(const Awaiting& what) { return p_.waitKey(what); }
 
+    // Follows what the game has put on the screen's current line.
+    void shown(std::string_view text);
+    void atLineStart() {
+        column_ = 0;
+        blankLast_ = true;
+    }
+    // English text that goes on the current line: a blank between it and
+    // what stands there (the Chinese joins sentences without one), and
+    // broken between words to fit the terminal, counting what stands there.
+    std::string fitted(std::string_view text);
+
     Platform& p_;
     State& st_;
     const Speech& speech_;
     Keeper* keeper_;
+    std::size_t column_ = 0;  // cells on the current line
+    bool blankLast_ = true;   // the line is empty or ends with a blank
 };

@@ -38,11 +38,20 @@ Language languageOfLocale(std::string_view locale) {
 }
 
 std::optional<Language> languageOfEnvironment(const std::function<const char*(const char*)>& getenv) {
-    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    // LANGUAGE lists languages in the order they are wanted: the first the
+    // game has wins; where it has none of them, the locale decides.
+    if (const char* list = getenv("LANGUAGE"); list != nullptr) {
+        std::string_view rest(list);
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            if (const std::optional<Language> l = parseLanguage(rest.substr(0, colon))) return *l;
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = getenv(var);
         if (v == nullptr || *v == '\0') continue;
-        const std::string_view s(v);
-        return languageOfLocale(s.substr(0, s.find(':')));
+        return languageOfLocale(v);
     }
     return std::nullopt;
 }

@@ -21,9 +21,10 @@ std::optional<Language> parseLanguage(std::string_view name);
 // zh_TW, zh_HK, zh_MO and zh_Hant, English for en, Simplified for the rest.
 Language languageOfLocale(std::string_view locale);
 
-// The language the POSIX environment asks for: the first of LANGUAGE,
-// LC_ALL, LC_MESSAGES and LANG that is set and not empty (LANGUAGE may list
-// several, separated by ':'; its first counts).
+// The language the POSIX environment asks for, as gettext reads it: the
+// first language of LANGUAGE's list (names separated by ':') that the game
+// has, else the locale: the first of LC_ALL, LC_MESSAGES and LANG that is
+// set and not empty.
 Language languageFromEnvironment(const std::function<const char*(const char*)>& getenv);
 // The same, or nothing when the environment sets none of them.
 std::optional<Language> languageOfEnvironment(const std::function<const char*(const char*)>& getenv);

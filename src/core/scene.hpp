@@ -22,6 +22,10 @@ struct RunOptions {
     bool moreTime = false;
     // The language the run is played in (a recording keeps it).
     Language language = Language::Simplified;
+    // The fingerprint of that language's catalog (Catalog::fingerprint), so
+    // a replay can tell another translation from the one played; "" with
+    // no catalog, and in recordings made before it was kept.
+    std::string catalog{};
 };
 using SceneFn = Scene (*)(Game&);
 

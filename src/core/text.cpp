@@ -18,9 +18,9 @@ std::size_t lastCharStart(std::string_view utf8) {
     return start;
 }
 
-std::string wrapWords(std::string_view text, std::size_t width) {
+std::string wrapWords(std::string_view text, std::size_t width, std::size_t startCells) {
     std::string out(text);
-    std::size_t cells = 0;  // of the current line, up to and including out[i]
+    std::size_t cells = startCells;  // of the current line, up to and including out[i]
     std::size_t lastBlank = std::string::npos;
     std::size_t cellsAtBlank = 0;  // of the current line up to that blank
     for (std::size_t i = 0; i < out.size();) {

@@ -27,8 +27,9 @@ std::size_t lastCharStart(std::string_view utf8);
 
 // The text with a line end in place of the blank before every word that
 // would go past `width` terminal cells; a word longer than the width stays
-// whole on a line of its own.
-std::string wrapWords(std::string_view text, std::size_t width);
+// whole on a line of its own. The text starts `startCells` cells into a line
+// (what is already on it), so a blank at its very start may become the break.
+std::string wrapWords(std::string_view text, std::size_t width, std::size_t startCells = 0);
 
 // Text from outside the game's own code (a catalog's translation, a typed
 // word) as the player's screen may take it: a tab as a blank, every other

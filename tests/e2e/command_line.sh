@@ -49,6 +49,11 @@ if [ -n "${RUN_WITH:-}" ]; then
   exit 0
 fi
 
+# The language as gettext programs take it: --lang=NAME as getopt_long reads
+# it, and LANGUAGE's list in order, the first the game has winning.
+LC_ALL=C.UTF-8 "$bin" --lang=en --help | grep -q '^Usage: rulehorror' || fail "--lang=en is not taken"
+LANGUAGE=de:en LC_ALL=C.UTF-8 "$bin" --help | grep -q '^Usage: rulehorror' || fail "LANGUAGE=de:en is not English"
+
 # In a GBK locale the usage comes in GBK, as the game's own text does.
 # (localedef warns about the GBK charmap but makes the locale.)
 mkdir -p "$tmp/locale"
@@ -57,6 +62,18 @@ localedef -i zh_CN -f GBK "$tmp/locale/zh_CN.GBK" >/dev/null 2>&1 || true
 gbk=$(LOCPATH=$tmp/locale LC_ALL=zh_CN.GBK "$bin" --help | iconv -f GBK -t UTF-8) ||
   fail "--help in a GBK locale is not GBK"
 [ "$gbk" = "$usage" ] || fail "--help in a GBK locale says: $gbk"
+# In a Big5 locale the game speaks Traditional Chinese, and its own lines
+# (the usage, an error, a replay's last line) come in Big5 as the story does.
+localedef -i zh_TW -f BIG5 "$tmp/locale/zh_TW.BIG5" >/dev/null 2>&1 || true
+[ -d "$tmp/locale/zh_TW.BIG5" ] || fail "localedef could not make zh_TW.BIG5 (package locales)"
+big5() { LOCPATH=$tmp/locale LC_ALL=zh_TW.BIG5 "$bin" "$@"; }
+utf8() { LC_ALL=C.UTF-8 "$bin" --lang zh-TW "$@"; }
+[ "$(big5 --help | iconv -f BIG5 -t UTF-8)" = "$(utf8 --help)" ] || fail "--help in a Big5 locale is not Big5"
+[ "$(big5 --bogus 2>&1 >/dev/null | iconv -f BIG5 -t UTF-8)" = "$(utf8 --bogus 2>&1 >/dev/null)" ] ||
+  fail "an error in a Big5 locale is not Big5"
+printf 'rulehorror-recording 1\ngame 1.0.0\nedition linux\nsetting lang zh-TW\n' >"$tmp/empty.rec"
+[ "$(big5 --replay "$tmp/empty.rec" 2>&1 >/dev/null </dev/null | iconv -f BIG5 -t UTF-8)" = \
+  "$(utf8 --replay "$tmp/empty.rec" 2>&1 >/dev/null </dev/null)" ] || fail "a replay's last line in a Big5 locale is not Big5"
 
 # --mute: the game plays (from a folder with the sounds, where it would sound)
 # with SDL's disk driver ready to record, yet no SDL library is mapped while

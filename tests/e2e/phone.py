@@ -1,6 +1,9 @@
-"""The browser edition as a phone plays it: Chromium's phone emulation (a
-360 x 740 screen at scale 3, touch), taps on the page's buttons, words through
-an input method's composition, and the checks every phone screen must pass:
+"""The browser edition as a phone plays it: the engine's phone emulation (a
+360 x 740 screen at scale 3, touch; WebKitGTK has no touch nor scale: there a
+360 x 740 window at scale 1 whose mouse clicks the page takes as a finger's),
+taps on the page's buttons, words through an input method's composition
+(WebKitGTK and Firefox: composition events from the page's script), and the
+checks every phone screen must pass:
 nothing wider than the screen, every button at least 44 x 44 CSS px, the
 focus on the buttons and never in the key field (no soft keyboard), the spoken log
 holding the last finished line, and axe-core finding nothing.
@@ -59,10 +62,7 @@ LAST_LINE = r"""(() => {
 
 def emulate(width, height):
     def setup(page):
-        page.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=3, mobile=True,
-                  screenOrientation={"type": "portraitPrimary" if height > width else "landscapePrimary",
-                                     "angle": 0 if height > width else 90})
-        page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        page.viewport(width, height, scale=3, mobile=True, touch=True)
     return setup
 
 
@@ -72,10 +72,6 @@ class Phone(webdrive.Page):
     def __init__(self, devtools, url, size=PORTRAIT, before=None, own_context=True):
         super().__init__(devtools, url, before=before, setup=emulate(*size), own_context=own_context)
         self.axe_loaded = False
-
-    def tap_at(self, x, y):
-        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
-        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
     def centre(self, selector):
         """The middle of the element in the viewport, scrolled into view; None if not shown."""
@@ -129,7 +125,7 @@ class Phone(webdrive.Page):
         button, then the key as the phone's soft keyboard hands it over."""
         self.tap("#controls .rh-keyboard")
         self.wait_for("document.activeElement.id === 'keys'", 10)
-        self.call("Input.insertText", text=key)
+        self.insert_text(key)
 
     def type_word(self, text):
         """Types a line into the word field as a phone's input method does:
@@ -138,16 +134,16 @@ class Phone(webdrive.Page):
         self.tap("#rh-word-input")
         for chunk in split_scripts(text):
             if ord(chunk[0]) >= 128:
-                for n in range(1, len(chunk) + 1):
-                    self.call("Input.imeSetComposition", text=chunk[:n], selectionStart=n, selectionEnd=n)
-            self.call("Input.insertText", text=chunk)
+                self.compose(chunk)
+            else:
+                self.insert_text(chunk)
         self.tap('#controls form button[type="submit"]')
 
     def axe(self):
         """axe-core's violations on the page as it is now."""
         if not self.js("!!window.axe"):
             with open(AXE, encoding="utf-8") as f:
-                self.call("Runtime.evaluate", expression=f.read())
+                self.run_script(f.read())
         # The layout settles first: the controls' room changes at a new
         # screen; a node replaced while axe looks at it would be judged
         # detached.
@@ -164,8 +160,15 @@ class Phone(webdrive.Page):
     def wait_problems(self, where, controls):
         """What is wrong at a wait: the screen, the focus, the spoken log."""
         problems = self.screen_problems(where)
-        focus = self.js("(() => { const a = document.activeElement; return a ? (a.closest('#controls') ? 'controls'"
-                        " : a.id === 'keys' ? 'the key field' : a.tagName) : null; })()")
+        # The focus moves to the buttons as the page shows them: waited for
+        # (a busy engine may take a moment after the tap), never assumed.
+        where_focus = ("(() => { const a = document.activeElement; return a ? (a.closest('#controls') ? 'controls'"
+                       " : a.id === 'keys' ? 'the key field' : a.tagName) : null; })()")
+        focus = self.js(where_focus)
+        until = time.monotonic() + 5
+        while focus != "controls" and time.monotonic() < until:
+            time.sleep(0.05)
+            focus = self.js(where_focus)
         if focus != "controls":
             problems.append("%s: the focus is on %s, not on the buttons" % (where, focus))
         if controls["kind"] != "word" and not controls["buttons"]:

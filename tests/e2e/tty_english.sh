@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# English in a real terminal (tmux, 40 columns): every line is broken between
-# words to fit the width, no word cut in two, and the words read as the
-# catalog's line. Through a pipe the same line comes whole.
+# English in a real terminal (tmux, 40 and 20 columns): every line is broken
+# between words to fit the width, no word cut in two, and the words read as
+# the catalog's line; the press-any-key prompt too. Through a pipe the same
+# line comes whole.
 set -euo pipefail
 bin=$(realpath "$1")
 tmp=$(mktemp -d)
@@ -40,6 +41,21 @@ done <<<"$shown"
   fail "the rows do not read as the line: '$shown'"
 [ "$(wc -l <<<"$shown")" -ge 3 ] || fail "the line was not broken: '$shown'"
 
+# 20 columns: the press-any-key prompt after the speed is set breaks between
+# its words like any line, none cut in two.
+tm kill-session -t game
+tm new-session -d -s game -x 20 -y 30 "${env_args[@]}" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+  -e SDL_AUDIODRIVER=dummy -e XDG_DATA_HOME="$tmp/data" "$bin --mute --lang en; sleep 600"
+wait_for "delay)"
+keys 0
+wait_for "continue. . ."
+narrow=$(screen | sed '/^$/d')
+while IFS= read -r row; do
+  [ ${#row} -lt 20 ] || fail "a row fills the 20 columns: '$row'"
+done <<<"$narrow"
+[ "$(tail -2 <<<"$narrow" | tr '\n' '|')" = "Press any key to|continue. . .|" ] ||
+  fail "the prompt is not broken between its words: '$narrow'"
+
 # Through a pipe: the line whole.
 printf '0 b  ' | "$bin" --mute --no-save --lang en | tr '\f' '\n' | grep -qxF "$line" || fail "the pipe does not get the line whole"
-echo "ok   English rows broken between words at 40 columns, whole through a pipe"
+echo "ok   English rows broken between words at 40 and 20 columns, whole through a pipe"

@@ -113,22 +113,55 @@ HOSTILE = [
 ]
 
 
+# The game waits this long for the rest of a key that came in parts (a
+# terminal's link may cut a character or an escape sequence between reads).
+REST_OF_KEY = 1.0
+
+
 def keys_choose_nothing(name, sequences, encoding="utf-8", **env):
-    def case():
+    """A key given in parts (a list) has its parts sent 0.3 s apart, well
+    within the game's wait for the rest. On a busy machine this test itself
+    may be held up past that wait between two parts: a failure of such a try
+    proves nothing about the game, so it is tried again (up to five times);
+    a failure whose parts all went out in time fails at once."""
+    def attempt():
+        late = []
         s = game(encoding=encoding, **env)
         try:
             to_menu_question(s)
             mark = len(s.raw)
             for seq in sequences:
-                for part in seq if isinstance(seq, list) else [seq]:
+                parts = seq if isinstance(seq, list) else [seq]
+                sent = None
+                for part in parts:
+                    now = time.monotonic()
+                    if sent is not None and now - sent >= 0.8 * REST_OF_KEY:
+                        late.append("%.2f s" % (now - sent))
                     s.send(part)
+                    sent = time.monotonic()
                     s.pump(0.3 if isinstance(seq, list) else 0.05)
-            quiet_for(s, 1.5, mark, name)
-            s.send("a")
-            s.expect(MENU_END, start=mark)
-            return "%d key sequences" % len(sequences)
+            try:
+                quiet_for(s, 1.5, mark, name)
+                s.send("a")
+                s.expect(MENU_END, start=mark)
+            except Failure:
+                if late:
+                    return late
+                raise
+            return None
         finally:
             s.close()
+
+    def case():
+        tries = []
+        for _ in range(5):
+            late = attempt()
+            if late is None:
+                return "%d key sequences%s" % (len(sequences), (
+                    " (tried again: the parts of a key went out %s apart)" % ", ".join(tries)) if tries else "")
+            tries.append("/".join(late))
+        raise Failure("the parts of a key never went out within %.1f s of each other: %s" % (
+            REST_OF_KEY, ", ".join(tries)))
     return case
 
 

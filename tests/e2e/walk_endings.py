@@ -133,6 +133,10 @@ def T_needle(text):
         return T(text)
     m = re.match(r"^([A-Z]*)(.*?)(\d*)$", text)
     head, body, tail = m.groups()
+    # English puts a blank between the echoed letters and the line after
+    # them, where the Chinese joins them.
+    if head and CATALOG.get("你死了。", "").isascii():
+        head += " "
     if body in CATALOG:
         return head + CATALOG[body] + tail
     # The start of a longer line: that whole line.

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""What only the browser edition does, checked in headless Chromium on the
-page itself (run under webdrive.py, which names the browser and the page;
-the story's text on the screen is web_text.py's):
+"""What only the browser edition does, checked on the page itself in the
+engine webdrive.py names (Chromium, Firefox ESR or WebKitGTK; run under
+webdrive.py, which names the browser and the page; the story's text on the
+screen is web_text.py's):
 
   typing    the typing loop sounds while the speed prompt is typed, is paused
             (silent, its position still) while the game waits, stays paused
@@ -19,6 +20,11 @@ the story's text on the screen is web_text.py's):
             or the browser's; the catalog fetched and handed to the game
   silent    without the sound files, or without Web Audio, the game plays
             on and the page shows no error
+  unlock    no sound before the player's first key or click; after it the
+            page's audio runs, under the engine's own autoplay rule (no
+            browser flag lifts it)
+  race      a key sent before the speed prompt is shown and one sent after
+            it is shown are taken alike
 """
 
 import os
@@ -105,18 +111,27 @@ def check_commands():
     p = page()
     try:
         typed(p, "0")  # the game waits at its pause, the loop paused
-        p.js("rulehorror.media('play', '打字.mp3', true)")
-        time.sleep(2.4)  # longer than the 2.2 s loop
+        starts = p.js("rulehorror.media('play', '打字.mp3', true), rulehorror.sound('loop').starts")
+        # The 2.2 s loop comes round to its start and plays on, started once.
+        # Followed on the engine's own audio clock, which a busy machine can
+        # slow: the loop's position falls back when it comes round.
+        last, came_round = -1, False
+        deadline = time.monotonic() + 60
+        while not came_round and time.monotonic() < deadline:
+            s = sound(p)
+            came_round = s["state"] == "playing" and s["position"] < last
+            last = s["position"]
+            time.sleep(0.05)
         loud = peak(p)
         s = sound(p)
-        if s["state"] != "playing" or loud < LOUD or not 0.2 < s["position"] < 1.5:
-            problems.append("commands: the loop after 2.7 s: %s, peak %.4f" % (s, loud))
+        if not came_round or s["state"] != "playing" or loud < LOUD or s["starts"] != starts:
+            problems.append("commands: the loop did not come round and play on: %s, peak %.4f" % (s, loud))
         starts = sound(p)["starts"]
         # Each command and the look at its effect in one go: no round trip between.
         s = p.js("rulehorror.media('play', '打字.mp3', true), rulehorror.sound('loop')")
         if s["position"] > 0.1 or s["starts"] != starts + 1:
             problems.append("commands: play ... repeat did not restart the loop: %s" % s)
-        time.sleep(0.5)
+        p.wait_for("rulehorror.sound('loop').position >= 0.4", 30)
         p.js("rulehorror.media('pause', '打字.mp3', false)")
         time.sleep(0.3)
         paused = sound(p)
@@ -130,7 +145,11 @@ def check_commands():
         over, loop = peak(p, "once", 0.5), peak(p, "loop", 0.5)
         if over < LOUD or loop < LOUD or sound(p)["state"] != "playing":
             problems.append("commands: the swindle over the loop: peaks %.4f, loop %.4f" % (over, loop))
-        time.sleep(1.2)  # the swindle is 1.5 s long
+        # The swindle is 1.5 s long, on the engine's audio clock.
+        try:
+            p.wait_for("rulehorror.sound('once').state === 'idle'", 30)
+        except TimeoutError:
+            pass
         s = sound(p, "once")
         if s["state"] != "idle" or s["level"] > QUIET or s["starts"] != 1:
             problems.append("commands: the swindle did not end after playing once: %s" % s)
@@ -188,16 +207,24 @@ def check_words():
     # A saved game: its code shown whole, a button beside it copies it.
     p = page()
     try:
-        p.call("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"],
-               origin=os.environ["RULEHORROR_WEB_URL"].split("/index")[0], browserContextId=p.context)
+        readable = p.grant_clipboard(os.environ["RULEHORROR_WEB_URL"].split("/index")[0])
         typed(p, "0 af")
         p.wait_for("!document.getElementById('code').hidden", 30)
         code = p.js("document.querySelector('#screen .code').textContent")
         if code not in p.js("rulehorror.transcript()").split("\n"):
             problems.append("copy: the code shown is not the game's: %r" % code)
-        p.js("document.getElementById('copy-code').click()")
+        # A click of the player's own: the clipboard is written only from one.
+        p.click(*p.centre_of("#copy-code"))
         p.wait_for("document.getElementById('code-status').textContent", 10)
-        copied = p.js("navigator.clipboard.readText()")
+        if readable:
+            copied = p.js("navigator.clipboard.readText()")
+        else:
+            # The engine's driver lets no page read the clipboard: the code
+            # is pasted (Ctrl+V) into a field of its own instead.
+            p.js("(() => { const t = document.createElement('textarea'); t.id = 'pasted';"
+                 " document.body.append(t); t.focus(); })()")
+            p.do("paste")
+            copied = p.wait_for("document.getElementById('pasted').value", 10)
         if copied != code:
             problems.append("copy: the clipboard holds %r, not %r (%s)" % (
                 copied, code, p.js("document.getElementById('code-status').textContent")))
@@ -215,9 +242,8 @@ def check_keys():
     try:
         p.wait_for("rulehorror.idle()", 30)
         before, out = p.js("rulehorror.keysIn()"), p.js("rulehorror.transcript()")
-        for key, code in (("Escape", 27), ("ArrowUp", 38), ("Home", 36), ("Delete", 46)):
-            p.call("Input.dispatchKeyEvent", type="keyDown", key=key, code=key, windowsVirtualKeyCode=code)
-            p.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=key, windowsVirtualKeyCode=code)
+        for key in ("Escape", "ArrowUp", "Home", "Delete"):
+            p.key(key)
         p.wait_for("rulehorror.keysIn() >= %d && rulehorror.idle()" % (before + 4), 10)
         if p.js("rulehorror.transcript()") != out:
             problems.append("keys: a key that is no answer changed the screen")
@@ -231,21 +257,17 @@ def check_keys():
 
 
 # The page's language from the address, the remembered setting and the
-# browser's languages, in that order.
+# browser's languages, in that order. The address and the remembered setting decide without the game; the
+# browser's languages are the game's to read (the self-test page checks the
+# page's answer against the game's on a table of them): here, a page whose
+# game could not be loaded falls back to Simplified Chinese.
 LANGUAGE_CASES = [
     ("?lang=en", "zh-TW", ["zh-CN"], "en"),
     ("?lang=zh-TW", None, ["en-US"], "zh-TW"),
     ("?lang=fr", "en", ["zh-CN"], "en"),
     ("", "zh-TW", ["en-GB"], "zh-TW"),
-    ("", "de", ["zh-HK", "en"], "zh-TW"),
-    ("", None, ["zh-Hant-TW"], "zh-TW"),
-    ("", None, ["zh-MO"], "zh-TW"),
-    ("", None, ["zh-SG"], "zh-CN"),
-    ("", None, ["zh"], "zh-CN"),
-    ("", None, ["en-AU", "zh-CN"], "en"),
-    ("", None, ["fr-FR", "en-US"], "en"),
-    ("", None, ["fr-FR"], "zh-CN"),
-    ("", None, [], "zh-CN"),
+    ("", "de", ["zh-HK", "en"], "zh-CN"),
+    ("", None, ["en-AU"], "zh-CN"),
 ]
 
 
@@ -253,7 +275,7 @@ def check_language():
     problems = []
     p = page()
     try:
-        got = p.js("import('./i18n.js').then((m) => %s.map((c) => m.chooseLanguage(...c)))"
+        got = p.js("import('./i18n.js').then((m) => Promise.all(%s.map((c) => m.chooseLanguage(...c, null))))"
                    % webdrive.json.dumps([c[:3] for c in LANGUAGE_CASES]))
         for case, lang in zip(LANGUAGE_CASES, got):
             if lang != case[3]:
@@ -262,20 +284,25 @@ def check_language():
         handed = p.js("import('./language.js').then((m) => { const calls = []; const heap = new Uint8Array(32);"
                       " const game = { HEAPU8: heap, _malloc: () => 8, _rh_set_language: (...a) => calls.push(a) };"
                       " m.setLanguage(game, 'en', new Uint8Array([7, 8, 9]));"
+                      # A catalog that could not be fetched: the name alone, so
+                      # the game can say it plays in Simplified; none for that.
+                      " m.setLanguage(game, 'en', null); m.setLanguage(game, 'zh-CN', null);"
                       " return [calls, Array.from(heap.slice(8, 14))]; })")
-        if handed != [[[8, 11, 3]], [101, 110, 0, 7, 8, 9]]:
+        if handed != [[[8, 11, 3], [8, 0, 0]], [101, 110, 0, 7, 8, 9]]:
             problems.append("language: the catalog handed over as %s" % handed)
-        recorded = p.js("import('./recording.js').then((m) => ['rulehorror 1\\nsetting lang en\\nkey a\\n',"
-                        " 'rulehorror 1\\nkey a\\n'].map((t) => m.recordedLanguage(new TextEncoder().encode(t))))")
-        if recorded != ["en", None]:
-            problems.append("language: a recording's language read as %s" % recorded)
     finally:
         p.close()
     url = os.environ["RULEHORROR_WEB_URL"]
+    # The last page has only the browser's languages: the game reads them.
     for address, kept, lang, catalog in ((url + "?lang=en", None, "en", "locale/en.cat"),
                                          (url, "zh-TW", "zh-TW", "locale/zh-TW.cat"),
-                                         (url + "?lang=zh-CN", "en", "zh-CN", None)):
-        before = "localStorage.setItem('rulehorror.lang', '%s');" % kept if kept else None
+                                         (url + "?lang=zh-CN", "en", "zh-CN", None),
+                                         (url, ["fr-FR", "en-US"], "en", "locale/en.cat")):
+        if isinstance(kept, list):
+            before = ("Object.defineProperty(navigator, 'languages', { get: () => %s });"
+                      % webdrive.json.dumps(kept))
+        else:
+            before = "localStorage.setItem('rulehorror.lang', '%s');" % kept if kept else None
         p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], address, before=before)
         try:
             p.start()
@@ -321,9 +348,66 @@ def check_without_sound():
     return problems
 
 
+def check_unlock():
+    """The page's audio starts from the player's first key or click, inside
+    its handler, as WebKit's autoplay rule wants; nothing sounds before."""
+    problems = []
+    for how in ("key", "click"):
+        p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"])
+        try:
+            p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
+            if p.js("rulehorror.audioContext()") is not None:
+                problems.append("unlock: audio before the first %s: %s" % (how, p.js("rulehorror.audioContext()")))
+            if how == "key":
+                p.key("\n")
+            else:
+                p.click(*p.centre_of("#screen"))
+            p.wait_for("rulehorror.state() === 'running'", 60)
+            try:
+                p.wait_for("rulehorror.audioContext() === 'running' && rulehorror.sound('loop').level > %g" % LOUD, 30)
+            except TimeoutError:
+                problems.append("unlock: after the first %s the audio is %s, the loop %s" % (
+                    how, p.js("rulehorror.audioContext()"), sound(p)))
+            problems += p.errors
+        finally:
+            p.close()
+    return problems
+
+
+def check_race():
+    """A key that comes before the speed prompt is shown, and one that comes
+    after: the game takes each alike."""
+    problems = []
+    screens = {}
+    for order in ("before", "after"):
+        p = page()
+        try:
+            if order == "after":
+                p.wait_for("rulehorror.idle() && rulehorror.controls().kind !== null", 60)
+            shown = p.js("rulehorror.controls().serial")
+            p.key("1")
+            # Where the key landed: before the prompt or after it.
+            landed = p.js("[rulehorror.keysIn(), rulehorror.controls().serial]")
+            if order == "before" and (shown or landed[1]):
+                problems.append("race: the key was meant to come before the prompt, came at wait %s" % landed[1])
+            if order == "after" and not shown:
+                problems.append("race: the key was meant to come after the prompt")
+            p.wait_for("rulehorror.keysIn() >= 1 && rulehorror.idle()", 60)
+            screens[order] = p.js("rulehorror.screenLines()")
+            problems += p.errors
+        finally:
+            p.close()
+    if screens.get("before") != screens.get("after"):
+        problems.append("race: the key before the prompt gave %s, after it %s" % (screens.get("before"),
+                                                                                  screens.get("after")))
+    elif "设置完成。" not in "\n".join(screens["after"]):
+        problems.append("race: the key was not taken: %s" % screens["after"])
+    return problems
+
+
 def main():
     return webdrive.run_checks([check_typing_sound, check_commands, check_swindle_walk, check_words, check_keys,
-                                check_language, check_without_sound])
+                                check_language, check_without_sound, check_unlock, check_race])
 
 
 if __name__ == "__main__":

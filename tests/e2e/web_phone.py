@@ -1,20 +1,24 @@
 #!/usr/bin/python3
-"""The browser edition on an emulated phone, page by page (run under
-webdrive.py, which names the browser and the page; the walks by taps are
-web_phone_runner.py's):
+"""The browser edition on an emulated phone, page by page, in the engine
+webdrive.py names (run under webdrive.py, which names the browser and the
+page; the walks by taps are web_phone_runner.py's):
 
   layout          upright (360 x 740, 430 x 932) and sideways (740 x 360):
                   nothing wider than the screen, every
                   button at least 44 px, at the speed prompt, a choice and the
-                  word field; a screenshot at 360 x 740 for a person to look at
+                  word field; screenshots at 360 x 740 of the start page with
+                  its settings and of the menu question, for a person to look at
   screen reader   the accessibility tree holds the story once, in the log,
-                  and the story's text on the screen not at all
+                  and the story's text on the screen not at all (Chromium:
+                  the others' drivers show no accessibility tree)
   words           a word composed by an input method reaches the game whole
   install         Chromium finds nothing that keeps the page from installing
+                  (the others make no such judgement for a driver)
   offline         with the site's server gone, the page reloads and plays
 
-RULEHORROR_PHONE_SHOT: where the screenshot goes (default
-build-web/phone-360x740.png).
+RULEHORROR_PHONE_SHOT: where the menu's screenshot goes (default
+build-web/screenshots/ENGINE/phone-360x740.png; the start page's beside it,
+start-360x740.png).
 
 With --lang zh-TW or --lang en the page is opened in that language (?lang= in
 its address) and the checks of the page's words run in it: the layout and
@@ -22,9 +26,7 @@ its buttons, axe-core, and the screen reader's log, whose lines are read
 through the language's catalog.
 """
 
-import base64
 import os
-import subprocess
 import sys
 import time
 
@@ -37,7 +39,8 @@ DEVTOOLS = os.environ["RULEHORROR_WEB_DEVTOOLS"]
 URL = os.environ["RULEHORROR_WEB_URL"]
 LANG = "zh-CN"
 T = walk_endings.T  # a line in the page's language
-SHOT = os.environ.get("RULEHORROR_PHONE_SHOT", os.path.join(webdrive.ROOT, "build-web", "phone-360x740.png"))
+SHOT = os.environ.get("RULEHORROR_PHONE_SHOT", os.path.join(webdrive.ROOT, "build-web", "screenshots",
+                                                             webdrive.engine(), "phone-360x740.png"))
 
 
 def tap_through(p, keys, c=None):
@@ -59,16 +62,15 @@ def check_layout():
         try:
             p.ready()
             problems += p.screen_problems(where + " start prompt")
+            if size == phone.PORTRAIT:
+                p.screenshot(os.path.join(os.path.dirname(SHOT), os.path.basename(SHOT).replace("phone", "start")))
             p.start()
             c = p.next_wait(0, 30)
             problems += p.wait_problems(where + " speed prompt", c)
             c = tap_through(p, "0 ", c)  # speed 0, its pause: the menu question
             problems += p.wait_problems(where + " menu question", c)
             if size == phone.PORTRAIT:
-                shot = p.call("Page.captureScreenshot", format="png")
-                os.makedirs(os.path.dirname(SHOT), exist_ok=True)
-                with open(SHOT, "wb") as f:
-                    f.write(base64.b64decode(shot["data"]))
+                p.screenshot(SHOT)
             c = tap_through(p, "AC", c)  # the main menu, load: the word field
             if c["kind"] != "word":
                 problems.append("%s: the load asks %s, not a word" % (where, c))
@@ -79,37 +81,34 @@ def check_layout():
     return problems
 
 
-def ax_nodes(p):
-    return p.call("Accessibility.getFullAXTree")["nodes"]
-
-
 def check_screen_reader():
     problems = []
     p = phone.Phone(DEVTOOLS, URL)
     try:
         p.start()
         tap_through(p, "0 ")  # at the menu question
-        p.call("Accessibility.enable")
-        nodes = ax_nodes(p)
-        by_id = {n["nodeId"]: n for n in nodes}
-        logs = [n for n in nodes if n.get("role", {}).get("value") == "log"]
+        nodes = p.ax_tree()
+        if nodes is None:
+            raise webdrive.Skip("the engine's driver shows no accessibility tree")
+        by_id = {n["id"]: n for n in nodes}
+        logs = [n for n in nodes if n["role"] == "log"]
         if len(logs) != 1:
             problems.append("%d log regions in the tree, want 1" % len(logs))
             return problems
         inside = set()
-        todo = [logs[0]["nodeId"]]
+        todo = [logs[0]["id"]]
         while todo:
             n = by_id.get(todo.pop())
-            if n and n["nodeId"] not in inside:
-                inside.add(n["nodeId"])
-                todo += n.get("childIds", [])
+            if n and n["id"] not in inside:
+                inside.add(n["id"])
+                todo += n["children"]
         lang = p.js("document.getElementById('log').closest('[lang]').lang")
         if lang != LANG:
             problems.append("the log's language is %r, want %r" % (lang, LANG))
         for line in map(T, ("是否进入主菜单？（可以看收集的结局,成就,读档等）", "A.是", "B.否")):
-            holders = [n for n in nodes if not n.get("ignored") and n.get("role", {}).get("value") == "StaticText"
-                       and n.get("name", {}).get("value", "").strip() == line]
-            in_log = [n for n in holders if n["nodeId"] in inside]
+            holders = [n for n in nodes if not n["ignored"] and n["role"] == "StaticText"
+                       and (n["name"] or "").strip() == line]
+            in_log = [n for n in holders if n["id"] in inside]
             if len(in_log) != 1:
                 problems.append("%r is %d times in the log" % (line, len(in_log)))
         # Outside the log the story shows only as the buttons' names: the
@@ -117,8 +116,8 @@ def check_screen_reader():
         question = T("是否进入主菜单？（可以看收集的结局,成就,读档等）")[:12]
         if not any(question in line for line in p.js("rulehorror.screenLines()")):
             problems.append("the screen does not show the question")
-        outside = [n for n in nodes if not n.get("ignored") and n["nodeId"] not in inside
-                   and question in n.get("name", {}).get("value", "")]
+        outside = [n for n in nodes if not n["ignored"] and n["id"] not in inside
+                   and question in (n["name"] or "")]
         if outside:
             problems.append("the question is read outside the log too: %s" % [n.get("role") for n in outside])
         # Every line came whole: no entry of the log is a piece of a line.
@@ -160,62 +159,43 @@ def check_words():
 
 def check_install_and_offline():
     problems = []
-    site = os.path.join(webdrive.ROOT, "build-web", "site")
-    port = webdrive.free_port()
-    server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
-                               "--directory", site], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The browser's own context: a page in a context of its own counts as
+    # incognito, which never installs. The page's own server has a new
+    # port, so nothing of another check's storage is seen.
+    p = phone.Phone(DEVTOOLS, None, own_context=False)
     try:
-        url = "http://127.0.0.1:%d/index.html" % port
-        deadline = time.monotonic() + 30
+        p.goto(p.own_server())
+        p.ready()
+        p.wait_for("!!navigator.serviceWorker.controller", 60, interval=0.2)
+        errors = p.installability()
+        if errors is None:
+            print("     %s: the browser's judgement of installing is not open to its driver: not checked"
+                  % webdrive.engine())
+        elif errors:
+            problems.append("not installable: %s" % errors)
+        p.stop_own_server()
+        p.errors.clear()
+        p.js("window.rhBefore = true")
+        p.reload()
+        # Until the new page answers: the old one, or none while the new one
+        # loads, may answer first.
+        deadline = time.monotonic() + 60
         while True:
             try:
-                webdrive.urllib.request.urlopen(url, timeout=2).close()
-                break
-            except OSError:
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.05)
-        # The browser's own context: a page in a context of its own counts
-        # as incognito, which never installs. This server's port is new, so
-        # nothing of another check's storage is seen.
-        p = phone.Phone(DEVTOOLS, url, own_context=False)
-        try:
-            p.ready()
-            p.wait_for("!!navigator.serviceWorker.controller", 60, interval=0.2)
-            errors = p.call("Page.getInstallabilityErrors")["installabilityErrors"]
-            if errors:
-                problems.append("not installable: %s" % errors)
-            manifest = p.call("Page.getAppManifest")
-            if manifest.get("errors"):
-                problems.append("the manifest: %s" % manifest["errors"])
-            server.terminate()
-            server.wait(10)
-            p.errors.clear()
-            p.js("window.rhBefore = true")
-            p.call("Page.reload", ignoreCache=True)
-            # Until the new page answers: the old one, or none while the
-            # new one loads, may answer first.
-            deadline = time.monotonic() + 60
-            while True:
-                try:
-                    if p.js("!window.rhBefore && !!window.rulehorror"):
-                        break
-                except RuntimeError:
-                    pass
-                if time.monotonic() > deadline:
-                    raise TimeoutError("the page did not load again offline")
-                time.sleep(0.1)
-            p.start()
-            tap_through(p, "0")
-            if "设置完成。" not in p.js("rulehorror.transcript()"):
-                problems.append("offline the game does not play")
-            problems += ["offline: " + e for e in p.errors]
-        finally:
-            p.close()
+                if p.js("!window.rhBefore && !!window.rulehorror"):
+                    break
+            except RuntimeError:
+                pass
+            if time.monotonic() > deadline:
+                raise TimeoutError("the page did not load again offline")
+            time.sleep(0.1)
+        p.start()
+        tap_through(p, "0")
+        if "设置完成。" not in p.js("rulehorror.transcript()"):
+            problems.append("offline the game does not play")
+        problems += ["offline: " + e for e in p.errors]
     finally:
-        if server.poll() is None:
-            server.terminate()
-            server.wait(10)
+        p.close()
     return problems
 
 

@@ -18,24 +18,28 @@ def main():
         p.start()
         p.wait_for("rulehorror.transcript().includes('type now')", 30)
         p.type("  one two\nthree\nx")
-        p.call("Input.dispatchKeyEvent", type="keyDown", key="ArrowUp", code="ArrowUp", windowsVirtualKeyCode=38)
-        p.call("Input.dispatchKeyEvent", type="keyUp", key="ArrowUp", code="ArrowUp", windowsVirtualKeyCode=38)
+        p.key("ArrowUp")
         p.type("\n")
         p.wait_for("rulehorror.state() === 'ended'", 30)
+        # The last lines may still be on their way to the screen.
+        try:
+            p.wait_for("/selftest (done|failed)/.test(rulehorror.transcript())", 30)
+        except TimeoutError:
+            pass
         out = p.js("rulehorror.transcript()")
         errors = p.errors
     finally:
         p.close()
     lines = [l for l in out.split("\n") if l.startswith(("ok ", "FAIL "))]
     for l in lines:
-        print(l)
+        print(l.replace(" ", " %s " % webdrive.engine(), 1))
     failed = sum(l.startswith("FAIL") for l in lines) + len(errors)
     for e in errors:
-        print("FAIL " + e)
+        print("FAIL %s %s" % (webdrive.engine(), e))
     if "selftest done" not in out:
         failed = max(failed, 1)
-        print("FAIL the self-test did not finish")
-    print("%d passed, %d failed" % (len(lines) - failed + len(errors), failed))
+        print("FAIL %s the self-test did not finish" % webdrive.engine())
+    print("%s: %d passed, %d failed" % (webdrive.engine(), len(lines) - failed + len(errors), failed))
     return 1 if failed else 0
 
 

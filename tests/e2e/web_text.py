@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""The story as the page's own text, checked in headless Chromium on the page
-itself (run under webdrive.py, which names the browser and the page):
+"""The story as the page's own text, checked on the page itself in the engine
+webdrive.py names (run under webdrive.py, which names the browser and the
+page):
 
-  screen    the game's bytes as the page's text: characters and colour
-            sequences cut between writes, the echo and its rubouts, a clear
+  screen    the game's calls as the page's text: characters cut between
+            writes, colours, the echo and its rubouts, a clear
   colours   the rules note's red lines are drawn red, readable on the
             background, the others in the default colour
   whole     every line of the rules note, the zoo's rules, the endings
@@ -14,10 +15,10 @@ itself (run under webdrive.py, which names the browser and the page):
   reader    the text follows the browser's text size and the page's own
             setting (remembered), and can be selected
 
-RULEHORROR_WEB_SHOTS: where the screenshots go (default build-web/).
+RULEHORROR_WEB_SHOTS: where the screenshots go (default
+build-web/screenshots/ENGINE/).
 """
 
-import base64
 import os
 import sys
 
@@ -26,7 +27,8 @@ sys.path.insert(0, HERE)
 import walk_endings  # noqa: E402
 import webdrive  # noqa: E402
 
-SHOTS = os.environ.get("RULEHORROR_WEB_SHOTS", os.path.join(webdrive.ROOT, "build-web"))
+SHOTS = os.environ.get("RULEHORROR_WEB_SHOTS", os.path.join(webdrive.ROOT, "build-web", "screenshots",
+                                                            webdrive.engine()))
 
 page = webdrive.started_page
 
@@ -64,30 +66,38 @@ CONTRAST = """(() => {
 })()"""
 
 
-# Writes to the page's screen and the lines it shows then, each line as
-# [text, the classes of its spans]: ('w', text) is the game's text, ('e',
-# text) the echo, ('c',) a clear. A list is writes of bytes, each string
-# one write of the bytes its characters number.
+# Calls of the game's to the page's bridge and the lines the screen shows
+# then, each line as [text, the classes of its spans]: ('w', text, colour)
+# is the game's text in a colour (-1 the default), ('e', text) the echo,
+# ('r',) one echoed character taken back, ('n',) the typed line's end, ('c',)
+# a clear. A list is writes of bytes, each string one write of the bytes its
+# characters number.
 SCREEN_CASES = [
-    ("a character cut between writes", [("w", ["\xe7", "\xba", "\xb8\xe6\x9d\xa1\n"])], [["纸条", []], ["", []]]),
-    ("a colour", [("w", "a\x1b[0;91mred\x1b[0m b\n")], [["ared b", ["c9"]], ["", []]]),
-    ("a colour cut between writes", [("w", "\x1b[0;9"), ("w", "4mblue\x1b[0m")], [["blue", ["c12"]]]),
-    ("another sequence dropped", [("w", "x\x1b[2Ky\n")], [["xy", []], ["", []]]),
-    ("the echo and its rubouts", [("w", "> "), ("e", "a"), ("e", ["\xc3", "\xa9"]), ("e", "\b\b  \b\b"),
-                                  ("e", "好"), ("e", "\b\b  \b\b"), ("e", "😀"), ("e", "\b \b"), ("e", "b"),
-                                  ("e", "\r\n"), ("w", "ok")], [["> ab", []], ["ok", []]]),
-    ("a rubout with nothing typed", [("w", "> "), ("e", "\b \b")], [["> ", []]]),
-    ("a clear", [("w", "old\nlines"), ("c",), ("w", "new")], [["new", []]]),
+    ("a character cut between writes", [("w", ["\xe7", "\xba", "\xb8\xe6\x9d\xa1\n"], -1)], [["纸条", []], ["", []]]),
+    ("a colour", [("w", "a", -1), ("w", "red", 9), ("w", " b\n", -1)], [["ared b", ["c9"]], ["", []]]),
+    ("a coloured character cut between writes", [("w", ["\xe7\xba"], 12), ("w", ["\xb8"], 12), ("w", "x", 12)],
+     [["纸x", ["c12"]]]),
+    ("an escape is text the page does not show, never a code", [("w", "x\x1b[2Ky\n", -1)], [["x[2Ky", []], ["", []]]),
+    ("the echo and its rubouts", [("w", "> ", -1), ("e", "a"), ("e", ["\xc3", "\xa9"]), ("r",), ("e", "好"), ("r",),
+                                  ("e", "😀"), ("r",), ("e", "b"), ("n",), ("w", "ok", -1)], [["> ab", []], ["ok", []]]),
+    ("a rubout with nothing typed", [("w", "> ", -1), ("r",)], [["> ", []]]),
+    ("a clear", [("w", "old\nlines", -1), ("c",), ("w", "new", -1)], [["new", []]]),
 ]
 
-SCREEN_RUN = """import('./screen.js').then((m) => %s.map(([name, steps]) => {
+SCREEN_RUN = """Promise.all([import('./screen.js'), import('./bridge.js')]).then(([s, b]) => %s.map(([name, steps]) => {
   const box = document.createElement('div');
-  const screen = new m.Screen(box, () => {});
+  const screen = new s.Screen(box, () => {});
+  const bridge = b.makeBridge({
+    write: (text, colour) => screen.write(text, colour), clear: () => screen.clear(), echo: (text) => screen.echo(text),
+    echoRubout: () => screen.rubout(), echoEnd: () => screen.echoEnd(),
+  });
   const bytes = (t) => (Array.isArray(t) ? t.map((x) => Uint8Array.from(x, (c) => c.charCodeAt(0)))
     : [new TextEncoder().encode(t)]);
-  for (const [what, text] of steps) {
-    if (what === 'c') screen.clear();
-    else for (const b of bytes(text)) (what === 'w' ? screen.write(b) : screen.echo(b));
+  for (const [what, text, colour] of steps) {
+    if (what === 'c') bridge.clear();
+    else if (what === 'r') bridge.echoRubout();
+    else if (what === 'n') bridge.echoEnd();
+    else for (const piece of bytes(text)) (what === 'w' ? bridge.write(piece, colour) : bridge.echo(piece));
   }
   return [...box.children].map((l) => [l.textContent, [...l.querySelectorAll('span')].map((s) => s.className)]);
 }))"""
@@ -97,7 +107,7 @@ def check_screen():
     problems = []
     p = page()
     try:
-        cases = [[name, [[s[0], s[1] if len(s) > 1 else ""] for s in steps]] for name, steps, _ in SCREEN_CASES]
+        cases = [[name, [list(s) + ["", -1][len(s) - 1:] for s in steps]] for name, steps, _ in SCREEN_CASES]
         got = p.js(SCREEN_RUN % webdrive.json.dumps(cases))
         for (name, _, want), lines in zip(SCREEN_CASES, got):
             if lines != want:
@@ -156,28 +166,27 @@ CUT = r"""(() => {
 
 
 def font_used(p):
-    """The font the browser draws the story's first long line in."""
-    root = p.call("DOM.getDocument", depth=-1)["root"]["nodeId"]
-    node = p.call("DOM.querySelector", nodeId=root, selector="#screen .l:nth-child(2)")["nodeId"]
-    fonts = p.call("CSS.getPlatformFontsForNode", nodeId=node)["fonts"]
+    """The font the browser draws the story's first long line in (None
+    where the engine's driver cannot tell)."""
+    fonts = p.fonts("#screen .l:nth-child(2)")
     return max(fonts, key=lambda f: f["glyphCount"])["familyName"] if fonts else None
 
 
 def whole_lines(p, what, shots=()):
     """Every size and font on the screen the page shows now."""
     problems = []
-    p.call("DOM.enable")
-    p.call("CSS.enable")
     for font in FONTS:
         p.js("(() => { let s = document.getElementById('font-check'); if (!s) { s = document.createElement('style');"
              " s.id = 'font-check'; document.head.appendChild(s); }"
              " s.textContent = '#screen { font-family: \"%s\" !important; }'; })()" % font)
         for width, height in SIZES:
-            p.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                   mobile=width < 800)
+            p.viewport(width, height, mobile=width < 800)
             p.js("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
             if (width, height) == SIZES[1]:
                 used = font_used(p)
+                if used is None and font == FONTS[0]:
+                    print("     %s: %s: the driver cannot tell which font draws the text: each font is asked for,"
+                          " not proven used" % (webdrive.engine(), what))
                 if used and font.split()[0] not in used:
                     problems.append("%s: %s is drawn in %s" % (what, font, used))
             problems += ["%s, %s, %dx%d: %s" % (what, font, width, height, c) for c in p.js(CUT)]
@@ -185,16 +194,11 @@ def whole_lines(p, what, shots=()):
                 # As tall as the whole story, so the shot shows all of it.
                 tall = p.js("document.body.scrollHeight + document.getElementById('screen').scrollHeight"
                             " - document.getElementById('screen').clientHeight")
-                p.call("Emulation.setDeviceMetricsOverride", width=width, height=tall, deviceScaleFactor=1,
-                       mobile=True)
+                p.viewport(width, tall, mobile=True)
                 p.js("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
                 problems += ["%s, %s, 360x%d: %s" % (what, font, tall, c) for c in p.js(CUT)]
-                shot = p.call("Page.captureScreenshot", format="png")
-                name = os.path.join(SHOTS, "%s-360-%s.png" % (what, font.split()[0].lower()))
-                os.makedirs(SHOTS, exist_ok=True)
-                with open(name, "wb") as f:
-                    f.write(base64.b64decode(shot["data"]))
-    p.call("Emulation.clearDeviceMetricsOverride")
+                p.screenshot(os.path.join(SHOTS, "%s-360-%s.png" % (what, font.split()[0].lower())))
+    p.viewport()
     return problems
 
 
@@ -220,6 +224,9 @@ def check_whole_lines():
                 problems.append("%s: the screen does not show %r: %s" % (what, shows, screen[-200:]))
                 continue
             problems += whole_lines(p, what, shots)
+            # Every size was measured on this screen: nothing loaded the page again.
+            if shows not in "\n".join(p.js("rulehorror.screenLines()")):
+                problems.append("%s: the screen changed while it was measured" % what)
             problems += p.errors
         finally:
             p.close()
@@ -244,7 +251,7 @@ def check_reader():
         larger = p.js(size)
         if larger < base * 1.4:
             problems.append("reader: the largest text setting gives %s px against %s" % (larger, base))
-        p.call("Page.reload")
+        p.reload()
         p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
         if p.js(size) != larger or p.js("document.getElementById('rh-text-size').value") != "3":
             problems.append("reader: the text size setting is not remembered")

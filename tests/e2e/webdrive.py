@@ -1,38 +1,35 @@
-"""Drives the browser edition: serves the site folder on a loopback port,
-starts Debian's headless Chromium, and speaks its DevTools protocol.
+"""Drives the browser edition in one of three engines: Chromium and Firefox
+ESR through puppeteer-core, WebKitGTK through selenium-webdriver, each by a
+small Node driver (tests/e2e/driver/serve.mjs) that serves the site folder on
+a loopback port, starts the browser and takes one connection per page.
 
-Used by web_runner.py (the page as a binary for walk_endings.py), by
-web_page.py (what only a browser shows) and by bench/web_bench.py.
+    webdrive.py [--engine chromium|firefox|webkit] [--site DIR] -- COMMAND...
+
+runs the command with the driver named to it by RULEHORROR_WEB_DEVTOOLS (the
+driver's address), RULEHORROR_WEB_URL (the page) and RULEHORROR_WEB_ENGINE,
+and stops the driver and its browser after it; exits with its code.
+
+Used by web_runner.py (the page as a binary for walk_endings.py), by the
+page's checks (web_*.py) and by bench/web_bench.py.
 """
 
 import json
 import os
-import shutil
 import signal
 import socket
 import subprocess
 import sys
-import tempfile
 import time
-import urllib.request
-
-import websocket  # Debian: python3-websocket
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEFAULT_SITE = os.path.join(ROOT, "build-web", "site")
+DRIVER = os.path.join(ROOT, "tests", "e2e", "driver", "serve.mjs")
+ENGINES = ("chromium", "firefox", "webkit")
 
-CHROMIUM_FLAGS = [
-    "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--autoplay-policy=no-user-gesture-required",
-    # Every walk has its own window; none of them is slowed as a hidden tab.
-    "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-    "--disable-backgrounding-occluded-windows",
-    "--window-size=1200,800",
-    # The browser's language is the page's default one: a check that wants
-    # another names it in the address (?lang=).
-    "--lang=zh-CN", "--accept-lang=zh-CN",
-]
+
+def engine():
+    """The engine the checks run in (RULEHORROR_WEB_ENGINE, default chromium)."""
+    return os.environ.get("RULEHORROR_WEB_ENGINE", "chromium")
 
 
 def free_port():
@@ -42,71 +39,39 @@ def free_port():
 
 
 class Browser:
-    """A static server for the site and one headless Chromium, stopped by
-    their PIDs on close()."""
+    """The driver of one engine (its site server and its browser), stopped
+    by its PID on close()."""
 
-    def __init__(self, site=DEFAULT_SITE):
-        self.tmp = tempfile.mkdtemp(prefix="rulehorror-web-")
-        self.server = self.chromium = None
+    def __init__(self, site=DEFAULT_SITE, engine_name=None):
+        self.engine = engine_name or engine()
+        # The driver stops when its standard input closes: it never outlives
+        # this process, however that ends.
+        self.proc = subprocess.Popen(["node", DRIVER, "--engine", self.engine, "--site", site],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, start_new_session=True)
         try:
-            port = free_port()
-            self.server = subprocess.Popen(
-                [sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1", "--directory", site],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.url = "http://127.0.0.1:%d/index.html" % port
-            profile = os.path.join(self.tmp, "profile")
-            os.mkdir(profile)
-            with open(os.path.join(self.tmp, "chromium.log"), "wb") as log:
-                self.chromium = subprocess.Popen(
-                    ["chromium"] + CHROMIUM_FLAGS + ["--user-data-dir=" + profile, "--remote-debugging-port=0",
-                                                     "about:blank"],
-                    stdout=log, stderr=log, start_new_session=True)
-            self.devtools = self._devtools_address(profile)
-            self._wait_for_server(port)
+            line = self.proc.stdout.readline()
+            if not line:
+                raise RuntimeError("the %s driver did not start (exit %s)" % (self.engine, self.proc.wait()))
+            ready = json.loads(line)
+            self.devtools = ready["driver"]
+            self.url = ready["url"]
         except BaseException:
             self.close()
             raise
 
-    def _devtools_address(self, profile):
-        path = os.path.join(profile, "DevToolsActivePort")
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            if self.chromium.poll() is not None:
-                raise RuntimeError("chromium exited: " + open(os.path.join(self.tmp, "chromium.log")).read()[-2000:])
-            try:
-                with open(path) as f:
-                    port = f.readline().strip()
-                if port:
-                    return "127.0.0.1:" + port
-            except FileNotFoundError:
-                pass
-            time.sleep(0.05)
-        raise RuntimeError("chromium did not open its DevTools port")
-
-    def _wait_for_server(self, port):
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            try:
-                with socket.create_connection(("127.0.0.1", port), timeout=1):
-                    return
-            except OSError:
-                time.sleep(0.05)
-        raise RuntimeError("the site's server did not start")
-
     def close(self):
-        for proc, group in ((self.chromium, True), (self.server, False)):
-            if proc is None or proc.poll() is not None:
-                continue
+        if self.proc.poll() is None:
             try:
-                if group:
-                    os.killpg(proc.pid, signal.SIGTERM)
-                else:
-                    proc.terminate()
-                proc.wait(timeout=10)
+                self.proc.stdin.close()
+                self.proc.wait(timeout=30)
             except (OSError, subprocess.TimeoutExpired):
-                proc.kill()
-                proc.wait()
-        shutil.rmtree(self.tmp, ignore_errors=True)
+                os.killpg(self.proc.pid, signal.SIGKILL)
+                self.proc.wait()
+        # Whatever the browser left behind in the driver's own session.
+        try:
+            os.killpg(self.proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
 
     def __enter__(self):
         return self
@@ -116,8 +81,8 @@ class Browser:
 
 
 class Page:
-    """One page in a browser context of its own (its own localStorage),
-    driven over the browser's DevTools connection."""
+    """One page, in a browser context of its own (its own storage) unless
+    own_context is False, driven through the engine's driver."""
 
     def __init__(self, devtools, url, blocked=(), before=None, setup=None, own_context=True):
         """blocked: URL patterns the page may not load; before: a script run
@@ -125,66 +90,53 @@ class Page:
         loads (to emulate a phone, say); own_context False: the browser's
         default context, which is no incognito window (a page there can be
         installed)."""
-        with urllib.request.urlopen("http://%s/json/version" % devtools, timeout=30) as r:
-            ws_url = json.load(r)["webSocketDebuggerUrl"]
-        self.ws = websocket.create_connection(ws_url, timeout=60, suppress_origin=True)
+        self.engine = engine()
+        host, port = devtools.rsplit(":", 1)
+        self.sock = socket.create_connection((host, int(port)), timeout=None)
+        self.reader = self.sock.makefile("r", encoding="utf-8")
         self.next_id = 0
-        self.session = None
-        self.errors = []
+        self._errors = []
         self.context = None
-        if own_context:
-            self.context = self.call("Target.createBrowserContext", disposeOnDetach=True)["browserContextId"]
-            self.target = self.call("Target.createTarget", url="about:blank", browserContextId=self.context,
-                                    newWindow=True)["targetId"]
-        else:
-            self.target = self.call("Target.createTarget", url="about:blank", newWindow=True)["targetId"]
-        self.session = self.call("Target.attachToTarget", targetId=self.target, flatten=True)["sessionId"]
-        self.call("Runtime.enable")
-        self.call("Log.enable")
-        self.call("Page.enable")
-        self.call("Emulation.setFocusEmulationEnabled", enabled=True)
-        if blocked:
-            self.call("Network.enable")
-            self.call("Network.setBlockedURLs", urls=list(blocked))
-        if before:
-            self.call("Page.addScriptToEvaluateOnNewDocument", source=before)
+        self.do("open", own_context=own_context, blocked=list(blocked), before=before)
         if setup:
             setup(self)
-        self.call("Page.navigate", url=url)
+        if url:
+            self.goto(url)
 
-    def _event(self, msg):
-        method = msg.get("method")
-        p = msg.get("params", {})
-        if method == "Runtime.exceptionThrown":
-            d = p["exceptionDetails"]
-            self.errors.append("page exception: %s" % d.get("exception", {}).get("description", d.get("text")))
-        elif method == "Runtime.consoleAPICalled" and p.get("type") in ("error", "warning", "assert"):
-            self.errors.append("console %s: %s" % (p["type"], " ".join(
-                str(a.get("value", a.get("description", ""))) for a in p.get("args", []))))
-        elif method == "Log.entryAdded" and p["entry"].get("level") == "error":
-            self.errors.append("browser: %s %s" % (p["entry"].get("text"), p["entry"].get("url", "")))
+    def goto(self, url):
+        self.do("goto", url=url)
 
-    def call(self, method, **params):
+    def do(self, op, **params):
+        """One command of the driver; its answer."""
         self.next_id += 1
-        msg = {"id": self.next_id, "method": method, "params": params}
-        if self.session and not method.startswith("Target."):
-            msg["sessionId"] = self.session
-        self.ws.send(json.dumps(msg))
-        while True:
-            reply = json.loads(self.ws.recv())
-            if reply.get("id") == self.next_id:
-                if "error" in reply:
-                    raise RuntimeError("%s: %s" % (method, reply["error"]))
-                return reply.get("result", {})
-            if reply.get("sessionId") == self.session:
-                self._event(reply)
+        self.sock.sendall((json.dumps(dict(params, id=self.next_id, op=op)) + "\n").encode("utf-8"))
+        line = self.reader.readline()
+        if not line:
+            raise RuntimeError("%s: the %s driver went away" % (op, self.engine))
+        reply = json.loads(line)
+        if "error" in reply:
+            raise RuntimeError("%s: %s" % (op, reply["error"]))
+        return reply["value"]
+
+    @property
+    def errors(self):
+        """What the page threw or complained of so far (a list the caller may
+        clear)."""
+        try:
+            self._errors += self.do("errors")
+        except (RuntimeError, OSError):
+            pass
+        return self._errors
 
     def js(self, expression):
-        """The value of a JavaScript expression in the page."""
-        r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
-        if "exceptionDetails" in r:
-            raise RuntimeError("%s: %s" % (expression, r["exceptionDetails"].get("exception", {}).get("description")))
-        return r["result"].get("value")
+        """The value of a JavaScript expression in the page (a promise's
+        value once it settles)."""
+        return self.do("js", expr=expression)
+
+    def run_script(self, source):
+        """A script put into the page as a <script> of its own (a library, say)."""
+        self.js("(() => { const s = document.createElement('script'); s.textContent = %s;"
+                " document.head.appendChild(s); s.remove(); })()" % json.dumps(source))
 
     def wait_for(self, expression, timeout, interval=0.05):
         deadline = time.monotonic() + timeout
@@ -196,13 +148,18 @@ class Page:
                 raise TimeoutError("waited %g s for %s" % (timeout, expression))
             time.sleep(interval)
 
+    def centre_of(self, selector):
+        return self.js("(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+                       " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % json.dumps(selector))
+
+    def click(self, x, y):
+        """A mouse click at a point of the viewport."""
+        self.do("click", x=x, y=y)
+
     def start(self, timeout=60):
         """Waits for the start prompt and clicks it: the game starts."""
         self.wait_for("window.rulehorror && rulehorror.state() === 'ready'", timeout)
-        box = self.js("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                      " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-        for kind in ("mousePressed", "mouseReleased"):
-            self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
+        self.click(*self.centre_of("#screen"))
         self.wait_for("rulehorror.state() === 'running' || rulehorror.state() === 'ended'", timeout)
 
     def typed(self, text, timeout=60):
@@ -219,44 +176,126 @@ class Page:
         for ch in text:
             if ord(ch) < 128:
                 if run:
-                    self.call("Input.insertText", text=run)
+                    self.insert_text(run)
                     run = ""
                 self.key(ch)
             else:
                 run += ch
         if run:
-            self.call("Input.insertText", text=run)
+            self.insert_text(run)
 
     def key(self, ch):
-        if ch == "\n":
-            down = dict(key="Enter", code="Enter", windowsVirtualKeyCode=13, text="\r")
-        elif ch == "\b":
-            down = dict(key="Backspace", code="Backspace", windowsVirtualKeyCode=8)
-        elif ch == " ":
-            down = dict(key=" ", code="Space", windowsVirtualKeyCode=32, text=" ")
-        elif ch.isalpha():
-            down = dict(key=ch, code="Key" + ch.upper(), windowsVirtualKeyCode=ord(ch.upper()), text=ch,
-                        modifiers=8 if ch.isupper() else 0)
-        elif ch.isdigit():
-            down = dict(key=ch, code="Digit" + ch, windowsVirtualKeyCode=ord(ch), text=ch)
-        else:
-            down = dict(key=ch, text=ch)
-        self.call("Input.dispatchKeyEvent", type="keyDown", **down)
-        up = {k: v for k, v in down.items() if k != "text"}
-        self.call("Input.dispatchKeyEvent", type="keyUp", **up)
+        """One key pressed and let go: a character, "\\n" for Enter, "\\b"
+        for Backspace, or a key's name (Escape, ArrowUp, Home, Delete ...)."""
+        self.do("key", key={"\n": "Enter", "\b": "Backspace"}.get(ch, ch))
+
+    def insert_text(self, text):
+        """Text into the focused field as an input method commits it
+        (Chromium's own command; elsewhere the editing command from the
+        page's script)."""
+        self.do("text", text=text)
+
+    def compose(self, text):
+        """An input method's composition of text, a character at a time,
+        then committed (Chromium's own commands; elsewhere composition
+        events dispatched from the page's script)."""
+        self.do("compose", text=text)
+
+    def tap_at(self, x, y):
+        """A finger's tap (WebKitGTK: see Phone.tap_at)."""
+        self.do("tap", x=x, y=y)
+
+    def viewport(self, width=None, height=None, scale=1, mobile=False, touch=False):
+        """The page's viewport (None: back to the window's own)."""
+        self.do("viewport", width=width, height=height, scale=scale, mobile=mobile, touch=touch)
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+        self.do("screenshot", file=os.path.abspath(path))
+
+    def reload(self):
+        self.do("reload")
+
+    def own_server(self):
+        """The address of the site on a server of this page's own, stopped
+        by stop_own_server() (or when the page closes)."""
+        return self.do("server_start")
+
+    def stop_own_server(self):
+        self.do("server_stop")
+
+    def grant_clipboard(self, origin):
+        """Lets the page read and write the clipboard; False where the
+        engine's driver cannot."""
+        return self.do("grant_clipboard", origin=origin)
+
+    def ax_tree(self):
+        """The accessibility tree as nodes {id, role, name, ignored,
+        children}; None where the engine's driver cannot show it."""
+        return self.do("ax_tree")
+
+    def installability(self):
+        """What keeps the page from installing, as the browser judges it;
+        None where the engine makes no such judgement for a driver."""
+        return self.do("installability")
+
+    def fonts(self, selector):
+        """The fonts the browser draws an element's text in ({familyName,
+        glyphCount}); None where the engine's driver cannot tell."""
+        return self.do("fonts", selector=selector)
+
+    def call(self, method, **params):
+        """The DevTools commands older checks sent, done the engine-neutral
+        way."""
+        if method == "Runtime.evaluate":
+            return {"result": {"value": self.js(params["expression"])}}
+        if method == "Input.dispatchKeyEvent":
+            if params.get("type") in ("keyDown", "rawKeyDown"):
+                self.key(params["key"])
+            return {}
+        if method == "Input.insertText":
+            self.insert_text(params["text"])
+            return {}
+        if method == "Input.dispatchTouchEvent":
+            if params.get("type") == "touchStart":
+                self.tap_at(params["touchPoints"][0]["x"], params["touchPoints"][0]["y"])
+            return {}
+        if method == "Emulation.setDeviceMetricsOverride":
+            self.viewport(params["width"], params["height"], params.get("deviceScaleFactor", 1) or 1,
+                          params.get("mobile", False))
+            return {}
+        if method == "Emulation.clearDeviceMetricsOverride":
+            self.viewport()
+            return {}
+        if method == "Page.reload":
+            self.reload()
+            return {}
+        if method == "Accessibility.enable":
+            return {}
+        if method == "Accessibility.getFullAXTree":
+            nodes = self.ax_tree()
+            if nodes is None:
+                raise RuntimeError("%s: the %s driver shows no accessibility tree" % (method, self.engine))
+            return {"nodes": [{"nodeId": n["id"], "role": {"value": n["role"]}, "name": {"value": n["name"] or ""},
+                               "ignored": n["ignored"], "childIds": n["children"]} for n in nodes]}
+        if method == "Page.captureScreenshot":
+            import base64
+            import tempfile
+            with tempfile.TemporaryDirectory() as tmp:
+                self.screenshot(os.path.join(tmp, "shot.png"))
+                with open(os.path.join(tmp, "shot.png"), "rb") as f:
+                    return {"data": base64.b64encode(f.read()).decode("ascii")}
+        raise RuntimeError("%s is a DevTools command: use the page's engine-neutral methods" % method)
 
     def close(self):
         try:
-            self.call("Target.closeTarget", targetId=self.target)
-            if self.context:
-                self.call("Target.disposeBrowserContext", browserContextId=self.context)
-        except Exception:
+            self.sock.close()
+        except OSError:
             pass
-        self.ws.close()
 
 
 def started_page(**options):
-    """A page of the browser and site named by RULEHORROR_WEB_DEVTOOLS and
+    """A page of the driver and site named by RULEHORROR_WEB_DEVTOOLS and
     RULEHORROR_WEB_URL (as webdrive.py main sets them), its game started."""
     p = Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"], **options)
     p.start()
@@ -265,38 +304,53 @@ def started_page(**options):
 
 def run_checks(checks, footer=""):
     """Runs each check (a function handing back a list of problems), prints
-    a line for each and its problems, then a summary; returns the exit code."""
-    failed = 0
+    a line for each, naming the engine, and its problems, then a summary;
+    returns the exit code. A check that cannot run in this engine hands back
+    Skip(why): it is said so, and not counted as passed."""
+    failed = skipped = 0
     for check in checks:
         started = time.monotonic()
         try:
             problems = check()
+        except Skip as e:
+            print("%-4s %-9s %-28s %s" % ("skip", engine(), check.__name__, e))
+            skipped += 1
+            continue
         except Exception as e:  # a broken page shows here, not as a crash
             problems = ["%s: %s" % (type(e).__name__, e)]
-        print("%-4s %-28s %5.1f s" % ("ok" if not problems else "FAIL", check.__name__, time.monotonic() - started))
+        print("%-4s %-9s %-28s %5.1f s" % ("ok" if not problems else "FAIL", engine(), check.__name__,
+                                           time.monotonic() - started), flush=True)
         for line in problems:
             print("     " + line.replace("\n", "\n     "))
         failed += bool(problems)
-    print("%d passed, %d failed%s" % (len(checks) - failed, failed, footer))
+    print("%s: %d passed, %d failed%s%s" % (engine(), len(checks) - failed - skipped, failed,
+                                           ", %d skipped" % skipped if skipped else "", footer))
     return 1 if failed else 0
 
 
+class Skip(Exception):
+    """A check that cannot run in this engine, and why."""
+
+
 def main():
-    """webdrive.py [--site DIR] -- COMMAND...: runs the command with a served
-    site and a running Chromium, named to it by RULEHORROR_WEB_DEVTOOLS and
-    RULEHORROR_WEB_URL, and stops both after it; exits with its code."""
     args = sys.argv[1:]
     site = DEFAULT_SITE
-    if args[:1] == ["--site"]:
-        site, args = args[1], args[2:]
+    name = engine()
+    while args[:1] in (["--site"], ["--engine"]):
+        if args[0] == "--site":
+            site = args[1]
+        else:
+            name = args[1]
+        args = args[2:]
     if args[:1] == ["--"]:
         args = args[1:]
-    if not args:
+    if not args or name not in ENGINES:
         sys.exit(__doc__)
-    # Stopped from outside: still stop the server and the browser.
+    # Stopped from outside: still stop the driver and its browser.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    with Browser(site) as b:
-        env = dict(os.environ, RULEHORROR_WEB_DEVTOOLS=b.devtools, RULEHORROR_WEB_URL=b.url)
+    with Browser(site, name) as b:
+        env = dict(os.environ, RULEHORROR_WEB_DEVTOOLS=b.devtools, RULEHORROR_WEB_URL=b.url,
+                   RULEHORROR_WEB_ENGINE=name)
         return subprocess.call(args, env=env)
 
 

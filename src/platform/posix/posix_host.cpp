@@ -14,11 +14,16 @@
 
 namespace {
 
-// Writes a UTF-8 text in the locale's character set, as the game's own texts are.
+// Writes a UTF-8 text in the locale's character set, as the game's own texts
+// are: GBK or Big5 where the locale's is one of those, else UTF-8.
 void print(std::FILE* to, const std::string& utf8) {
     std::setlocale(LC_CTYPE, "");
     std::string out = utf8;
-    if (isGbkCodeset(nl_langinfo(CODESET))) GbkCodec().toGbk(utf8, out);
+    const char* codeset = nl_langinfo(CODESET);
+    if (isBig5Codeset(codeset))
+        GbkCodec("BIG5").toGbk(utf8, out);
+    else if (isGbkCodeset(codeset))
+        GbkCodec().toGbk(utf8, out);
     std::fwrite(out.data(), 1, out.size(), to);
 }
 

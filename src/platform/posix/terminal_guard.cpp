@@ -1,5 +1,6 @@
 #include "platform/posix/terminal_guard.hpp"
 
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +22,14 @@ volatile sig_atomic_t gHaveSaved = 0;
 volatile sig_atomic_t gRawOn = 0;  // the game's mode is in effect
 const char* gResetOut = "";        // puts the terminal's colour and cursor back
 volatile sig_atomic_t gResetLen = 0;
+// The thread that writes the game's screen. A signal sent to the game is
+// handled there, never beside it: the sound's threads leave the fault
+// signals unblocked (a fault of their own must reach its handler), so the
+// kernel may hand them a SIGBUS or SIGFPE sent by someone, and a reset
+// written from there could be followed by the rest of a line the main
+// thread was writing, its cursor hidden.
+pthread_t gMainThread;
+volatile sig_atomic_t gHaveMainThread = 0;
 
 // Signals that end the game by default: each gives the terminal back first,
 // then ends the game the way it would have.
@@ -80,6 +89,11 @@ void giveBack() {
 // default action, or a sanitizer's report) and happens again on return; a
 // signal sent by someone is raised again with its default action.
 void onFatalSignal(int sig, siginfo_t* info, void*) {
+    const bool sent = info && (info->si_code == SI_USER || info->si_code == SI_QUEUE);
+    if (sent && gHaveMainThread && !pthread_equal(pthread_self(), gMainThread)) {
+        pthread_kill(gMainThread, sig);
+        return;
+    }
     giveBack();
     const struct sigaction* before = previousAction(sig);
     if (info && info->si_code > 0 && before &&
@@ -210,6 +224,8 @@ void installHandlers() {
 TerminalGuard::TerminalGuard(bool keysFromTerminal, const char* resetOut) {
     gResetOut = resetOut;
     gResetLen = static_cast<sig_atomic_t>(std::strlen(resetOut));
+    gMainThread = pthread_self();
+    gHaveMainThread = 1;
     signal(SIGPIPE, SIG_IGN);
     if (keysFromTerminal && tcgetattr(STDIN_FILENO, &gSaved) == 0) {
         gRaw = gameMode(gSaved);
@@ -230,6 +246,7 @@ TerminalGuard::~TerminalGuard() {
     gRawOn = 0;
     giveBack();
     uninstallHandlers();
+    gHaveMainThread = 0;
     gHaveSaved = 0;
     gResetLen = 0;
 }

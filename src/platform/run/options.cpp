@@ -11,33 +11,48 @@
 CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     CommandLine cl;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
+        std::string_view arg = args[i];
+        // An option that takes a value has it after '=' in the same argument
+        // ("--lang=en"), or as the next argument, as GNU getopt_long reads
+        // them.
+        std::optional<std::string_view> attached;
+        if (const std::size_t eq = arg.find('='); arg.substr(0, 2) == "--" && eq != std::string_view::npos) {
+            const std::string_view name = arg.substr(0, eq);
+            if (name == "--record" || name == "--replay" || name == "--lang") {
+                attached = arg.substr(eq + 1);
+                arg = name;
+            }
+        }
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (attached) return attached;
+            if (i + 1 < args.size()) return args[++i];
+            return std::nullopt;
+        };
         if (arg == "--record" || arg == "--replay") {
-            // The file name is the next argument.
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
+            const std::optional<std::string_view> file = value();
+            if (!file || file->empty()) {
                 cl.action = CommandLine::Misuse;
                 cl.error = N_("rulehorror: 选项 '{0}' 需要一个文件名");
                 cl.errorArgument = arg;
                 return cl;
             }
-            (arg == "--record" ? cl.options.record : cl.options.replay) = std::string(args[++i]);
+            (arg == "--record" ? cl.options.record : cl.options.replay) = std::string(*file);
             if (cl.options.record.empty() || cl.options.replay.empty()) continue;
             cl.action = CommandLine::Misuse;
             cl.error = N_("rulehorror: 回放时不录像：'--record' 与 '--replay' 不能同用");
             return cl;
         }
         if (arg == "--lang") {
-            const std::optional<Language> l =
-                i + 1 < args.size() ? parseLanguage(args[i + 1]) : std::optional<Language>{};
+            const std::optional<std::string_view> name = value();
+            const std::optional<Language> l = name ? parseLanguage(*name) : std::optional<Language>{};
             if (!l) {
                 cl.action = CommandLine::Misuse;
                 cl.error = N_("rulehorror: 不认识的语言 '{0}'（可用：zh-CN、zh-TW、en）");
-                cl.errorArgument = i + 1 < args.size() ? args[i + 1] : "";
+                cl.errorArgument = name.value_or("");
                 cl.usageAfterError = false;
                 return cl;
             }
             cl.options.language = *l;
-            ++i;
             continue;
         }
         if (arg == "--fast") {

@@ -1,7 +1,10 @@
 #include "platform/run/run.hpp"
 
 #include <memory>
+#include <string>
 
+#include "core/catalog.hpp"
+#include "platform/run/catalogs.hpp"
 #include "platform/shared/recording/recorder.hpp"
 #include "platform/shared/recording/replayer.hpp"
 #include "story/story.hpp"
@@ -36,23 +39,40 @@ int refuse(std::string_view name, const recording::Bad& b, const Speech& said, c
 
 void playRecorded(Platform& platform, recording::Sink* sink, std::string_view edition, const RunOptions& run,
                   const Catalog* catalog) {
+    // The recording keeps the catalog the run is played with, so a replay
+    // can tell another translation of its language from this one.
+    RunOptions played = run;
+    played.catalog = catalog != nullptr ? catalog->fingerprint() : "";
     if (sink == nullptr) {
-        play(platform, run, catalog);
+        play(platform, played, catalog);
         return;
     }
-    recording::Recorder recorder(platform, *sink, gameVersion(), edition, run);
-    play(recorder, run, catalog);
+    recording::Recorder recorder(platform, *sink, gameVersion(), edition, played);
+    play(recorder, played, catalog);
 }
 
 int replayRecording(Platform& platform, Replay replay, const Speech& said, const Say& say, const CatalogFor& catalogs) {
     try {
         recording::Reader reader(std::move(replay.source));
-        recording::Replayer replayer(platform, reader, replay.fast);
         const RunOptions& run = reader.header().settings;
+        // A game in another language takes other keywords: a recording
+        // whose language cannot be spoken is not played at all; one made
+        // with another catalog of it is played, and said to be.
+        const Catalog* catalog = catalogs(run.language);
+        if (run.language != Language::Simplified && catalog == nullptr)
+            throw recording::Bad{
+                0, N_("载入不了录像所用语言 {0} 的翻译，不回放"), {std::string(languageCode(run.language))}};
+        if (const std::string ours = catalog != nullptr ? catalog->fingerprint() : "";
+            !run.catalog.empty() && run.catalog != ours)
+            say(fillIn(said.tr("rulehorror: 录像 '{0}' 录的时候用的 {1} 翻译（{2}）与本游戏的（{3}）不同：照样回放，"
+                               "但这一局可能走上别的路"),
+                       {replay.name, languageCode(run.language), run.catalog, ours}) +
+                "\n");
+        recording::Replayer replayer(platform, reader, replay.fast);
         try {
             // A game that ended by itself (the player quit) is the
             // recording's end: nothing may follow it.
-            if (play(replayer, run, catalogs(run.language))) replayer.finish();
+            if (play(replayer, run, catalog)) replayer.finish();
         } catch (const recording::Replayer::Ended&) {
         }
         const std::size_t answers = replayer.played();
@@ -69,8 +89,15 @@ int replayRecording(Platform& platform, Replay replay, const Speech& said, const
 int runGame(Host& host, const CommandLine& cl) {
     const Options& o = cl.options;
     // Chosen once: the player's --lang, else the system's.
-    const Language language = o.language.value_or(host.systemLanguage());
-    const Speech player(language, host.catalog(language));
+    Language language = o.language.value_or(host.systemLanguage());
+    const Catalog* catalog = host.catalog(language);
+    // A catalog that cannot be loaded: said once, and the game (and its
+    // recording) goes on in Simplified Chinese.
+    if (language != Language::Simplified && catalog == nullptr) {
+        host.say(catalogFailureLine(language));
+        language = Language::Simplified;
+    }
+    const Speech player(language, catalog);
     const Say say = [&host](const std::string& text) { host.say(text); };
     switch (cl.action) {
         case CommandLine::Help:
@@ -98,7 +125,7 @@ int runGame(Host& host, const CommandLine& cl) {
         status = kMisuseStatus;
     } else {
         const std::unique_ptr<Keeping> keeping = host.keep(o, player);
-        playRecorded(platform, keeping->sink(), host.edition(), runOptions(o, language), host.catalog(language));
+        playRecorded(platform, keeping->sink(), host.edition(), runOptions(o, language), catalog);
     }
     host.finished();
     return status;

@@ -27,12 +27,15 @@ int runGame(Host& host, const CommandLine& cl);
 using CatalogFor = std::function<const Catalog*(Language)>;
 
 // Plays the game with these settings on platform (its lines translated by
-// catalog), recording it to sink (none: not recorded).
+// catalog), recording it to sink (none: not recorded) with the catalog's
+// fingerprint.
 void playRecorded(Platform& platform, recording::Sink* sink, std::string_view edition, const RunOptions& run,
                   const Catalog* catalog);
 
 // Replays a recording on platform, in the language the recording keeps, and
 // returns the exit status: 0 at its end or the game's, 2 when it cannot be
-// read or does not fit the game. Either way one line says so, in said's
-// language, naming the recording and the line.
+// read, does not fit the game, or keeps a language whose catalog cannot be
+// loaded. Either way one line says so, in said's language, naming the
+// recording and the line; one more line, before it, where the recording was
+// made with another catalog of its language than the one it is played with.
 int replayRecording(Platform& platform, Replay replay, const Speech& said, const Say& say, const CatalogFor& catalogs);

@@ -3,3 +3,5 @@
 #include "platform/run/catalogs.hpp"
 
 std::string_view builtInCatalogImage(Language) { return {}; }
+
+std::string installedCatalogImage(Language) { return {}; }

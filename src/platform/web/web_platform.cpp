@@ -2,56 +2,14 @@
 
 #include <emscripten.h>
 
-#include <cmath>
-#include <string>
+#include <optional>
+#include <string_view>
 
-#include "platform/shared/ansi.hpp"
 #include "platform/shared/media.hpp"
-#include "platform/shared/typed_echo.hpp"
-#include "platform/shared/words.hpp"
 
 // The page's side of each call is the object the page hands the module as
 // Module.rh (web/bridge.js, where every call is listed).
 namespace {
-
-// The text goes to the page as UTF-8 bytes, copied: the page shows it as
-// its own text.
-// clang-format off
-EM_JS(void, rh_write, (const char* bytes, int size), { Module.rh.write(HEAPU8.slice(bytes, bytes + size)); });
-// clang-format on
-
-// Typed echo: on the screen, not in the record of what the game wrote.
-// clang-format off
-EM_JS(void, rh_echo, (const char* bytes, int size), { Module.rh.echo(HEAPU8.slice(bytes, bytes + size)); });
-// clang-format on
-
-// clang-format off
-EM_JS(void, rh_clear, (), { Module.rh.clear(); });
-// clang-format on
-
-// The next key of the queue: a byte, 256 for an escape sequence, -2 if the
-// queue is empty.
-// clang-format off
-EM_JS(int, rh_poll_key, (), { return Module.rh.pollKey(); });
-// clang-format on
-
-// Suspends the game until a key is queued or timeoutMs ran out (negative:
-// no time-out).
-// clang-format off
-EM_ASYNC_JS(void, rh_wait_key, (double timeoutMs), { await Module.rh.waitKey(timeoutMs); });
-// clang-format on
-
-// clang-format off
-EM_ASYNC_JS(void, rh_sleep, (double ms), { await Module.rh.sleep(ms); });
-// clang-format on
-
-// clang-format off
-EM_JS(double, rh_now_ms, (), { return performance.now(); });
-// clang-format on
-
-// clang-format off
-EM_JS(double, rh_calendar_seconds, (), { return Math.floor(Date.now() / 1000); });
-// clang-format on
 
 // A media command taken apart on this side: the page's player gets the verb,
 // the file and whether it loops.
@@ -65,97 +23,7 @@ EM_JS(void, rh_media, (const char* verb, int verbSize, const char* file, int fil
 EM_JS(void, rh_finished, (), { Module.rh.finished(); });
 // clang-format on
 
-// What the game waits for: the kind as Awaiting::Kind's value (the page has
-// the kinds' names from this header: game.js, made by the build), the keys
-// of a choice, and the deadline on the performance.now() clock (-1: none).
-// clang-format off
-EM_JS(void, rh_awaiting, (int kind, const char* keys, int size, double deadlineMs), {
-    Module.rh.awaiting(kind, UTF8ToString(keys, size), deadlineMs);
-});
-// clang-format on
-
 }  // namespace
-
-void WebPlatform::write(std::string_view utf8) { rh_write(utf8.data(), static_cast<int>(utf8.size())); }
-
-void WebPlatform::clear() { rh_clear(); }
-
-void WebPlatform::setAttr(std::uint16_t attr) { write(ansiForAttr(attr)); }
-
-void WebPlatform::announce(const Awaiting& what) {
-    const int kind = static_cast<int>(what.kind);
-    const double deadlineMs = what.deadlineUs < 0 ? -1.0 : static_cast<double>(what.deadlineUs) / 1000.0;
-    rh_awaiting(kind, what.keys.data(), static_cast<int>(what.keys.size()), deadlineMs);
-}
-
-int WebPlatform::waitKey(const Awaiting& what) {
-    announce(what);
-    return nextKey(what.deadlineUs);
-}
-
-int WebPlatform::nextKey(std::int64_t deadlineUs) {
-    for (;;) {
-        const int key = rh_poll_key();
-        if (key != -2) return key;
-        if (deadlineUs < 0) {
-            rh_wait_key(-1);
-            continue;
-        }
-        // The time left is taken from the game's deadline after the page
-        // has built what it shows for this wait, so building it never
-        // lengthens the wait.
-        const std::int64_t rest = deadlineUs - nowMicros();
-        if (rest <= 0) return KeyCode::None;
-        rh_wait_key(static_cast<double>(rest) / 1000.0);
-    }
-}
-
-void WebPlatform::readLine() {
-    std::string line;
-    for (;;) {
-        const int key = nextKey(-1);
-        if (key == '\n' || key == '\r') {
-            rh_echo("\r\n", 2);
-            typed_.add(line + '\n');
-            return;
-        }
-        if (key == 0x7f || key == 0x08) {
-            const std::string rubout = eraseLastCharacter(line);
-            if (!rubout.empty()) rh_echo(rubout.data(), static_cast<int>(rubout.size()));
-            continue;
-        }
-        if (key == KeyCode::Special || key < 0x20 || key == 0x7f) continue;
-        const char c = static_cast<char>(key);
-        line += c;
-        rh_echo(&c, 1);
-    }
-}
-
-std::string WebPlatform::readWord(const Awaiting& what) {
-    announce(what);
-    // Typed text is line input with echo, like a console prompt: words are
-    // taken from the line once it is ended.
-    for (;;) {
-        if (auto word = typed_.nextWord()) return *word;
-        readLine();
-    }
-}
-
-void WebPlatform::discardLine() { typed_.discard(); }
-
-std::int64_t WebPlatform::nowMicros() { return static_cast<std::int64_t>(std::floor(rh_now_ms() * 1000.0)); }
-
-void WebPlatform::sleepMicros(std::int64_t us) {
-    if (us <= 0) return;
-    // Against a deadline: the page's timer may wake the game early by a
-    // fraction of a millisecond.
-    const std::int64_t deadline = nowMicros() + us;
-    for (std::int64_t rest = us; rest > 0; rest = deadline - nowMicros()) {
-        rh_sleep(static_cast<double>(rest) / 1000.0);
-    }
-}
-
-std::int64_t WebPlatform::calendarTime() { return static_cast<std::int64_t>(rh_calendar_seconds()); }
 
 void WebPlatform::media(std::string_view command) {
     const std::optional<MediaCommand> cmd = parseMediaCommand(command);

@@ -1,7 +1,13 @@
 // The browser edition's platform: the page's own text for the story, its
 // key queue for keys, its timers for waits and sleeps, performance.now() for
 // the clock, its sound player for media commands, localStorage for the
-// collection.
+// collection. Each call goes to the page through its bridge (web/bridge.js).
+//
+// Split by job: what the page draws (page_text.cpp: text with its colour, a
+// clear, the echo of a typed line), the waits (page_waits.cpp: keys, timed
+// waits, sleeps, the clock and the line editor of the word prompt), the
+// collection (storage.cpp), and the rest here (web_platform.cpp: sound, the
+// end).
 //
 // Every blocking wait suspends the game (ASYNCIFY) and hands the page back
 // to the browser until a key or a timer wakes it, so the page never freezes.
@@ -44,8 +50,17 @@ private:
     // Reads one line of typed text into typed_, echoing it and taking
     // backspace, until the line end.
     void readLine();
+    // The echo of the line being typed, drawn by the page but no part of
+    // what the game wrote: typed bytes, one character rubbed out, the line's
+    // end.
+    void echo(std::string_view typed);
+    void echoRubout();
+    void echoEnd();
 
     // What is left of the last typed line after the word read from it,
     // its line end included.
     TypedLines typed_;
+    // The colour the text that follows is drawn in (ansiColour's number,
+    // -1 for the default).
+    int colour_ = -1;
 };

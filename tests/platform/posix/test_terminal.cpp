@@ -3,7 +3,9 @@
 // test typing on the terminal's other side and reading what it shows.
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -333,4 +335,41 @@ TEST(TerminalPty, AHostileTranslationShowsAsTextWhateverTheTerminal) {
     } else {
         unsetenv("TERM");
     }
+}
+
+// A SIGBUS sent to the game may be handed to a thread of its sound, which
+// keeps the fault signals unblocked. The terminal is given back from the main
+// thread all the same, after whatever it was writing: here the main thread
+// blocks the signal so that only the other thread can take it, then hides
+// the cursor, as it does while a line is typed, and lets the signal in.
+TEST(TerminalPty, ASignalTakenByAnotherThreadGivesTheTerminalBackLast) {
+    Pty p;
+    ASSERT_GE(p.master, 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("TERM", "xterm", 1);
+        unsetenv("NO_COLOR");
+        Redirect r(p.slave, p.slave);
+        PosixTerminal t(std::make_unique<NoSound>());
+        std::thread other([] { std::this_thread::sleep_for(std::chrono::seconds(5)); });
+        sigset_t bus;
+        sigemptyset(&bus);
+        sigaddset(&bus, SIGBUS);
+        pthread_sigmask(SIG_BLOCK, &bus, nullptr);
+        kill(getpid(), SIGBUS);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        put(STDOUT_FILENO, "typing\x1b[?25l");
+        pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
+        other.join();
+        _exit(0);
+    }
+    std::string screen;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) screen += shown(p.master);
+    screen += shown(p.master);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) << "wait status " << status;
+    const std::size_t typed = screen.find("typing\x1b[?25l");
+    ASSERT_NE(typed, std::string::npos) << "the game died before its main thread went on: " << screen;
+    EXPECT_NE(screen.find("\x1b[?25h", typed), std::string::npos) << "the cursor was left hidden: " << screen;
 }

@@ -96,6 +96,11 @@ TEST(CommandLine, RecordAndReplayTakeTheFileThatFollows) {
         {{"--record"}, A::Misuse, "", "", false},
         {{"--replay", ""}, A::Misuse, "", "", false},
         {{"--record", "a", "--replay", "b"}, A::Misuse, "a", "b", false},
+        // The file after '=', as getopt_long takes it; the next argument is
+        // then an option again.
+        {{"--record=run.txt", "--mute"}, A::Play, "run.txt", "", false},
+        {{"--replay=a=b", "--fast"}, A::Play, "", "a=b", true},
+        {{"--replay=", "x"}, A::Misuse, "", "", false},
         // Without a replay there is nothing to play fast.
         {{"--fast"}, A::Misuse, "", "", true},
         {{"--record", "a", "--fast"}, A::Misuse, "a", "", true},
@@ -110,5 +115,32 @@ TEST(CommandLine, RecordAndReplayTakeTheFileThatFollows) {
             EXPECT_NE(errorText(cl, Speech{}).find(c.fast ? "'--fast'" : "'--re"), std::string::npos)
                 << errorText(cl, Speech{});
         }
+    }
+}
+
+TEST(CommandLine, LangTakesItsNameAfterABlankOrAnEqualsSign) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view language;  // "" for a misuse
+        std::string_view errorNames;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--lang", "en"}, "en", ""},
+             {{"--lang=en", "--mute"}, "en", ""},
+             {{"--lang=zh_TW.UTF-8"}, "zh-TW", ""},
+             {{"--lang=en", "--lang", "zh-CN"}, "zh-CN", ""},
+             {{"--lang="}, "", "''"},
+             {{"--lang=fr"}, "", "'fr'"},
+             {{"--lang"}, "", "''"},
+             {{"--language=en"}, "", "'--language=en'"},
+         }) {
+        const CommandLine cl = parseCommandLine(c.args);
+        EXPECT_EQ(cl.action, c.language.empty() ? CommandLine::Misuse : CommandLine::Play) << c.args[0];
+        if (!c.language.empty()) {
+            EXPECT_EQ(cl.options.language, parseLanguage(c.language)) << c.args[0];
+            continue;
+        }
+        const std::string error = errorText(cl, Speech{});
+        EXPECT_NE(error.find(c.errorNames), std::string::npos) << error;
     }
 }

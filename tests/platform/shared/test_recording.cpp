@@ -272,6 +272,12 @@ TEST(Recording, DamagedRecordingsAreRefusedNamingTheLine) {
         {head + "saved 2\n", 4, "saved"},
         {head + "calendar 1\tx\n", 4, "字节"},
         {head + "jump 1\n", 4, "不认识"},
+        // Each setting once; a catalog only with its language.
+        {head + "setting lang en\nsetting more-time 0\nsetting lang en\n", 6, "两次"},
+        {head + "setting lang en\nsetting lang zh-TW\n", 5, "两次"},
+        {head + "setting more-time 1\nsetting catalog 0123abcd\nkey 97 1\n", 5, "lang"},
+        {head + "setting lang en\nsetting catalog 0123ABCD\n", 5, "catalog"},
+        {head + "setting lang en\nsetting catalog 0123abc\n", 5, "catalog"},
         {head + std::string(recording::kMaxLine + 1, 'x') + "\n", 4, "太长"},
     };
     for (const Case& c : cases) {
@@ -517,4 +523,10 @@ TEST(Recording, TheLanguageIsASettingOnlyWhenItIsNotTheDefault) {
     const Read r = readAll(head + "calendar 1\n");
     EXPECT_EQ(r.header.settings.language, Language::Traditional);
     EXPECT_TRUE(r.header.settings.moreTime);
+    EXPECT_EQ(r.header.settings.catalog, "");
+    // The catalog, when one was used, follows its language.
+    run.catalog = "0123abcd";
+    const std::string withCatalog = recording::header("1", "linux", run);
+    EXPECT_NE(withCatalog.find("\nsetting lang zh-TW\nsetting catalog 0123abcd\n"), std::string::npos);
+    EXPECT_EQ(readAll(withCatalog + "calendar 1\n").header.settings.catalog, "0123abcd");
 }

@@ -22,7 +22,7 @@ public:
 
     std::string_view edition() const override { return "linux"; }
     Language systemLanguage() override { return system_; }
-    const Catalog* catalog(Language l) override { return catalogFor(l); }
+    const Catalog* catalog(Language l) override { return l == missing ? nullptr : catalogFor(l); }
     void out(const std::string& text) override { printed += text; }
     void say(const std::string& text) override { said += text; }
     Platform& platform(bool) override { return screen; }
@@ -46,6 +46,7 @@ public:
     void finished() override { ++finishedRuns; }
 
     ScriptPlatform screen;
+    std::optional<Language> missing;        // a language whose catalog cannot be loaded
     std::optional<std::string> replayText;  // must outlive the run
     std::string printed, said, recorded;
     int finishedRuns = 0;
@@ -149,4 +150,24 @@ TEST(Run, EverythingSaidAboutAReplayIsInThePlayersLanguageItsGameInTheRecordings
     host.replayText = kHead + "setting lang en\n" + answers;
     runGame(host, parseCommandLine(std::vector<std::string_view>{}));
     EXPECT_NE(host.screen.screen.find("Tip: "), std::string::npos) << host.screen.screen;
+}
+
+TEST(Run, ALanguageWhoseCatalogCannotBeLoadedIsSaidOnceAndTheRunIsSimplified) {
+    if (!builtIn()) GTEST_SKIP() << "the page hands its catalog over";
+    // A live run: one line, then the game played and recorded in Simplified.
+    ScriptHost live(Language::English);
+    live.missing = Language::English;
+    EXPECT_EQ(runGame(live, parseCommandLine(std::vector<std::string_view>{})), 0);
+    EXPECT_EQ(live.said, "rulehorror: 载入不了 en 的翻译，游戏用简体中文进行\n");
+    EXPECT_NE(live.screen.screen.find("提示：不要多次按键"), std::string::npos) << live.screen.screen;
+    EXPECT_EQ(live.recorded.find("setting lang"), std::string::npos) << live.recorded;
+    EXPECT_EQ(live.recorded.find("setting catalog"), std::string::npos) << live.recorded;
+    // A recording in that language is refused at its header, in the
+    // player's language.
+    ScriptHost replay(Language::Traditional);
+    replay.missing = Language::English;
+    replay.replayText = kHead + "setting lang en\ncalendar 7\n";
+    EXPECT_EQ(runGame(replay, parseCommandLine(std::vector<std::string_view>{})), 2);
+    EXPECT_EQ(replay.said, "rulehorror: 錄影 'run.rec'：載入不了錄影所用語言 en 的翻譯，不回放\n");
+    EXPECT_EQ(replay.screen.screen, "");
 }

@@ -4,8 +4,10 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "platform/web/page_language.hpp"
 #include "platform/web/web_platform.hpp"
 
 // The tests speak JavaScript inside EM_JS and EM_ASM, which a C++ formatter
@@ -148,6 +150,94 @@ void collection(WebPlatform& p) {
     check(p, told() == "blocked", "the page told it is blocked, once: " + told());
 }
 
+// What the page's own functions answer, asking the game through the bridge
+// as the page does (web/i18n.js, web/recording.js): the language of the
+// browser's languages (one a line), and of a recording ("" when its header
+// cannot be read). The answer is allocated; the caller frees it.
+EM_ASYNC_JS(char*, pageLanguageOfBrowser, (const char* list), {
+    const m = await import("./i18n.js");
+    return allocateUTF8(await m.chooseLanguage("", null, UTF8ToString(list).split(String.fromCharCode(10)), Module));
+});
+EM_ASYNC_JS(char*, pageLanguageOfRecording, (const char* bytes, int size), {
+    const m = await import("./recording.js");
+    return allocateUTF8(m.recordedLanguage(Module, HEAPU8.slice(bytes, bytes + size)) || "");
+});
+
+std::string taken(char* text) {
+    std::string s(text);
+    std::free(text);
+    return s;
+}
+
+// The start of an input on one line of the verdicts.
+std::string shown(const std::string& input) {
+    std::string s = input.substr(0, 50);
+    for (char& ch : s)
+        if (ch == '\n' || ch == '\r' || ch == '\t') ch = '|';
+    return s;
+}
+
+// The page and the game read the same hostile inputs the same way: the
+// page's answer, the game's own rule called here, and what both must say.
+// (The merge of two collections joins these tables once the page asks the
+// game for it.)
+void rules(WebPlatform& p) {
+    struct Case {
+        std::string input;
+        std::string want;
+    };
+    const Case browser[] = {
+        {"zh-TW", "zh-TW"},
+        {"zh-HK\nen", "zh-TW"},
+        {"zh-Hant-TW", "zh-TW"},
+        {"zh-MO", "zh-TW"},
+        {"ZH_hk.Big5@euro", "zh-TW"},
+        {"zh-SG", "zh-CN"},
+        {"zh-Hans-HK", "zh-CN"},
+        {"zh", "zh-CN"},
+        {"en-AU\nzh-CN", "en"},
+        {"fr-FR\nen-US", "en"},
+        {"EN_us.UTF-8", "en"},
+        {"english\nzhuang\nzh-Hant", "zh-TW"},
+        {" en\n\n\tzh-TW", "zh-CN"},
+        {"fr-FR", "zh-CN"},
+        {"", "zh-CN"},
+        {"\xff\xfe\xe4\xb8\xad", "zh-CN"},
+        {std::string(100000, 'x') + "\nen", "en"},
+    };
+    for (const Case& c : browser) {
+        const std::string page = taken(pageLanguageOfBrowser(c.input.c_str()));
+        const std::string game(languageCode(languageOfBrowserList(c.input)));
+        check(p, page == c.want && game == c.want,
+              "browser languages " + shown(c.input) + ": page " + page + ", game " + game + ", want " + c.want);
+    }
+    const std::string head = "rulehorror-recording 1\ngame 1.0.0\nedition web\n";
+    const Case recordings[] = {
+        {head + "setting lang en\ncalendar 1\n", "en"},
+        {head + "setting more-time 1\nsetting lang zh-TW\n", "zh-TW"},
+        {head + "setting lang zh-CN\ncalendar 1\n", "zh-CN"},
+        {head + "calendar 1\n", "zh-CN"},
+        {"rulehorror-recording 1\r\ngame 1.0.0\r\nedition linux\r\nsetting lang en\r\n", "en"},
+        // Only the header sets the language; a refused header has none.
+        {head + "calendar 1\nsetting lang en\n", "zh-CN"},
+        {head + "setting lang fr\n", ""},
+        {head + "setting lang en \n", ""},
+        {"rulehorror 1\nsetting lang en\nkey a\n", ""},
+        {"setting lang en\n", ""},
+        {"rulehorror-recording 2\ngame 1.0.0\nedition web\nsetting lang en\n", ""},
+        {"rulehorror-recording 1\ngame 1", ""},
+        {"", ""},
+        {head + "setting lang " + std::string(70000, 'e') + "\n", ""},
+    };
+    for (const Case& c : recordings) {
+        const std::string page = taken(pageLanguageOfRecording(c.input.data(), static_cast<int>(c.input.size())));
+        const std::optional<Language> l = languageOfRecording(c.input);
+        const std::string game = l ? std::string(languageCode(*l)) : "";
+        check(p, page == c.want && game == c.want,
+              "recording " + shown(c.input) + ": page " + page + ", game " + game + ", want " + c.want);
+    }
+}
+
 void keys(WebPlatform& p) {
     p.write("type now\n");
     // Typed by the driver: "  one two\nthree\nx", an arrow key, Enter.
@@ -168,24 +258,25 @@ void keys(WebPlatform& p) {
     k = p.waitKey({Awaiting::Kind::AnyKey, {}, p.nowMicros() + 30000});
     const std::int64_t waited = p.nowMicros() - t0;
     check(p, k == KeyCode::None && waited >= 30000, "a timed wait runs out, not early: " + std::to_string(waited) + " us");
-    // The page takes 200 ms to show what a timed wait of 30 ms takes: the
+    // The page takes 1.5 s to show what a timed wait of 1 s takes: the
     // wait's deadline has passed when the page is done, so it ends there and
-    // then, not 30 ms later.
+    // then, not 1 s later (the times long enough that a busy machine's
+    // delays are not taken for that second).
     EM_ASM({
         const rh = Module.rh;
         rh.shownAwaiting = rh.awaiting;
         rh.awaiting = function() {
-            const end = performance.now() + 200;
+            const end = performance.now() + 1500;
             while (performance.now() < end) {
             }
             return rh.shownAwaiting.apply(rh, arguments);
         };
     });
     const std::int64_t t2 = p.nowMicros();
-    k = p.waitKey({Awaiting::Kind::Direction, {}, t2 + 30000});
+    k = p.waitKey({Awaiting::Kind::Direction, {}, t2 + 1000000});
     const std::int64_t took = p.nowMicros() - t2;
     EM_ASM({ Module.rh.awaiting = Module.rh.shownAwaiting; });
-    check(p, k == KeyCode::None && took >= 200000 && took < 215000,
+    check(p, k == KeyCode::None && took >= 1500000 && took < 2200000,
           "a timed wait ends at its deadline however long the page took to show it: " + std::to_string(took) + " us");
     std::string slept;
     bool shortSleep = false;
@@ -204,6 +295,7 @@ void keys(WebPlatform& p) {
 int main() {
     WebPlatform p;
     collection(p);
+    rules(p);
     keys(p);
     p.write(failures ? "selftest failed\n" : "selftest done\n");
     p.finished();

@@ -17,6 +17,7 @@ constexpr char kHex[] = "0123456789ABCDEF";
 // The settings' names, as their lines give them.
 constexpr std::string_view kMoreTime = "more-time";
 constexpr std::string_view kLanguage = "lang";
+constexpr std::string_view kCatalog = "catalog";
 
 bool mustEscape(unsigned char c) { return c <= 0x20 || c == 0x7f || c == '%'; }
 
@@ -135,6 +136,9 @@ std::string header(std::string_view gameVersion, std::string_view edition, const
     // as it always has.
     if (settings.language != Language::Simplified)
         h += "setting " + std::string(kLanguage) + ' ' + escape(languageCode(settings.language)) + "\n";
+    // Written only when a catalog was used: recordings without one read as
+    // they always have.
+    if (!settings.catalog.empty()) h += "setting " + std::string(kCatalog) + ' ' + escape(settings.catalog) + "\n";
     return h;
 }
 
@@ -230,12 +234,26 @@ Reader::Reader(Source source) : source_(std::move(source)) {
             throw bad(N_("录像头缺少 {0} 一行"), {std::string(name)});
         (want == 2 ? header_.game : header_.edition) = value;
     }
-    // The settings, up to the first answer, which is held for next().
+    // The settings, up to the first answer, which is held for next(). Each
+    // is given once: which of two would count is anybody's guess.
+    std::vector<std::string> seen;
+    int catalogLine = 0;
     while (readLine()) {
         p = split(line_);
         if (p[0] != "setting") {
             held_ = true;
-            return;
+            break;
+        }
+        if (p.size() > 1) {
+            const std::string name(p[1].substr(0, 40));
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) throw bad(N_("设置 {0} 写了两次"), {name});
+            seen.push_back(name);
+        }
+        if (p.size() == 3 && p[1] == kCatalog && p[2].size() == 8 &&
+            p[2].find_first_not_of("0123456789abcdef") == std::string_view::npos) {
+            header_.settings.catalog = std::string(p[2]);
+            catalogLine = n_;
+            continue;
         }
         if (p.size() == 3 && p[1] == kMoreTime && (p[2] == "0" || p[2] == "1")) {
             header_.settings.moreTime = p[2] == "1";
@@ -248,6 +266,9 @@ Reader::Reader(Source source) : source_(std::move(source)) {
         }
         throw bad(N_("本游戏不认识这个设置：{0}"), {std::string(p.size() > 1 ? p[1].substr(0, 40) : "")});
     }
+    // A translation's catalog belongs to a language that has one.
+    if (!header_.settings.catalog.empty() && header_.settings.language == Language::Simplified)
+        throw Bad{catalogLine, N_("有翻译的 catalog 设置，却没有它的 lang 设置")};
 }
 
 std::optional<Answer> Reader::next() {

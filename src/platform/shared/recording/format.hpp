@@ -18,8 +18,10 @@
 //   aside collection.txt.damaged-1   the name a damaged collection got
 // Settings that change the run go between the header and the first answer, as
 // "setting NAME VALUE" lines ("setting more-time 1": the duel's longer time;
-// "setting lang X": the language, written only when it is not the default);
-// a reader refuses a setting it does not know.
+// "setting lang X": the language, written only when it is not the default;
+// "setting catalog H": the fingerprint of the catalog that language was
+// played with, after it); a reader refuses a setting it does not know, one
+// given twice, and a catalog without its language.
 // Texts are written as they are, except the bytes up to the blank, DEL and
 // '%', which are %XX. Lines end with "\n" ("\r\n" is read as well). A last
 // line without its line end was cut off while it was written (a full disk, a
