@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/collection.hpp"
 #include "platform/web/page_language.hpp"
 #include "platform/web/web_platform.hpp"
 
@@ -56,6 +57,14 @@ std::string told() {
     std::string out(s);
     free(s);
     return out;
+}
+
+// The start of an input on one line of the verdicts.
+std::string shown(const std::string& input) {
+    std::string s = input.substr(0, 50);
+    for (char& ch : s)
+        if (ch == '\n' || ch == '\r' || ch == '\t') ch = '|';
+    return s;
 }
 
 void collection(WebPlatform& p) {
@@ -122,6 +131,43 @@ void collection(WebPlatform& p) {
     check(p, rejoined, "another tab's write that missed this one's endings: both kept again");
     EM_ASM({ localStorage.clear(); });
 
+    // The merge across tabs has one rule, the game's, however hostile what
+    // another tab wrote: this tab's save leaves what Collection::merged makes
+    // of the two, or sets aside whole what Collection::parse refuses.
+    const std::string mine = "rulehorror collection 1\nendings 1 4\nachievements 2\nchapter 1\n";
+    const std::string hostileCollections[] = {
+        "rulehorror collection 1\nendings 3\nachievements\nchapter 2\n",
+        "rulehorror collection 1\nchapter 2\nachievements 1\nendings 5 3\n",  // another order
+        "rulehorror collection 1\r\nendings 3\r\nachievements\r\nchapter 1\r\n",
+        "rulehorror collection 1\nendings 0\nachievements\nchapter 1\n",      // 0 is no ending
+        "rulehorror collection 1\nendings 24\nachievements\nchapter 1\n",     // nor is 24
+        "rulehorror collection 1\nendings -3\nachievements\nchapter 1\n",
+        "rulehorror collection 1\nendings 99999999999999999999\nachievements\nchapter 1\n",
+        "rulehorror collection 1\nendings 3 3\nachievements 9\nchapter 1\n",
+        "rulehorror collection 1\nendings 3\nachievements\nchapter 3\n",
+        "rulehorror collection 1\nendings 3\nendings 4\nachievements\nchapter 1\n",
+        "rulehorror collection 1\nendings +3\nachievements\nchapter 1\n",
+        "rulehorror collection 1\nendings 3\n",
+        "rulehorror collection 2\nendings 3\nachievements\nchapter 1\n",
+        "rulehorror collection 1\nendings \xef\xbc\x93\nachievements\nchapter 1\n",  // a full-width 3
+        "rulehorror collection 1\nendings " + std::string(5000, '1') + "\nachievements\nchapter 1\n",
+    };
+    for (const std::string& hostile : hostileCollections) {
+        EM_ASM({ localStorage.clear(); });
+        p.saveCollection(mine);
+        anotherTabWrites(hostile.c_str(), 0);
+        p.saveCollection(mine);
+        std::string want = mine;
+        if (Collection::parse(hostile)) {
+            if (auto merged = Collection::merged(mine, hostile)) want = *merged;
+        }
+        const std::string stored = p.loadCollection().text;
+        const bool asideWhole = Collection::parse(hostile) || storedIs("rulehorror.collection.damaged-1", hostile.c_str());
+        check(p, stored == want && asideWhole,
+              "another tab's collection " + shown(hostile) + ": kept " + shown(stored) + ", the game's rule " + shown(want));
+    }
+    EM_ASM({ localStorage.clear(); });
+
     // A full storage: setItem throws, the old text stays.
     p.saveCollection(one);
     EM_ASM({
@@ -169,18 +215,11 @@ std::string taken(char* text) {
     return s;
 }
 
-// The start of an input on one line of the verdicts.
-std::string shown(const std::string& input) {
-    std::string s = input.substr(0, 50);
-    for (char& ch : s)
-        if (ch == '\n' || ch == '\r' || ch == '\t') ch = '|';
-    return s;
-}
 
 // The page and the game read the same hostile inputs the same way: the
 // page's answer, the game's own rule called here, and what both must say.
-// (The merge of two collections joins these tables once the page asks the
-// game for it.)
+// (The merge of two collections is the game's alone: collection() checks
+// it against a table of hostile texts another tab writes.)
 void rules(WebPlatform& p) {
     struct Case {
         std::string input;
