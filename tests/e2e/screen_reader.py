@@ -219,9 +219,14 @@ def check_game(site, out):
         at = s.desk.mark_now()
         s.press("Tab")
         i = s.desk.wait_heard(lambda t: t.startswith("输入："), HEARD, "the word field on its focus", at)
-        said = " ".join(s.desk.since(i)[:3])
-        if "请输入您的存档文件。" not in said:
-            s.fail("the word field is said without what it is for: %r" % said)
+        # Orca says the field's description as an utterance of its own, a
+        # moment after its name: wait for it, then ask that it came at once.
+        try:
+            j = s.desk.wait_heard(lambda t: "请输入您的存档文件。" in t, 10, "the word field's description", i)
+        except TimeoutError:
+            j = None
+        if j is None or j - i > 2:
+            s.fail("the word field is said without what it is for: %r" % " ".join(s.desk.since(i)[:3]))
         at = s.desk.mark_now()
         s.desk.type("1 2")
         s.press("Return")
