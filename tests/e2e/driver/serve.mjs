@@ -273,7 +273,10 @@ class PuppeteerPage {
       p.on('request', (r) => (res.some((re) => re.test(r.url())) ? r.abort('blockedbyclient') : r.continue())
         .catch(() => {}));
     }
-    if (before) await p.evaluateOnNewDocument(before);
+    // Only in the site's own pages: Firefox runs it in the new window's
+    // about:blank too, where storage is refused with a SecurityError that
+    // would be taken for the page's.
+    if (before) await p.evaluateOnNewDocument(`if (/^https?:$/.test(location.protocol)) {\n${before}\n}`);
   }
   goto({ url }) { return this.page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 }); }
   reload() { return this.page.reload({ waitUntil: 'domcontentloaded', timeout: 120000 }); }
