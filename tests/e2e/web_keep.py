@@ -402,9 +402,15 @@ def mark_release(folder, release):
             with open(path, "w") as f:
                 f.write(text)
     with open(os.path.join(folder, "index.html")) as f:
-        html = re.sub(r'<meta name="release"[^>]*>\n', "", f.read())
+        html = re.sub(r'<meta name="release"[^>]*>\n<script>.*?</script>\n', "", f.read(), flags=re.S)
+    # The build names the stylesheet by its text's hash, which the new
+    # release's text changes (a page naming it bare is left so, and fails).
+    html = re.sub(r'href="style\.css\?[^"]*"', 'href="style.css?release-%d"' % release, html)
     with open(os.path.join(folder, "index.html"), "w") as f:
-        f.write(html.replace("<head>\n", '<head>\n<meta name="release" content="%d">\n' % release, 1))
+        # The .wasm's release, seen from the page's first script (WebKit's
+        # driver puts no script of a check's before a page of this server).
+        f.write(html.replace("<head>\n", '<head>\n<meta name="release" content="%d">\n<script>%s</script>\n'
+                             % (release, WASM_RELEASES), 1))
     with open(os.path.join(folder, "style.css")) as f:
         css = re.sub(r"\n:root \{ --rh-release: .*$", "", f.read(), flags=re.S)
     with open(os.path.join(folder, "style.css"), "w") as f:
@@ -429,7 +435,7 @@ def check_site_updated_then_reloaded():
     mark_release(folder, 1)
     modules = sorted(n for n in os.listdir(folder) if n.endswith(".js") and n != "sw.js")
     server = Server(folder, cached=True)
-    p = webdrive.Page(DEVTOOLS, server.url, before=WASM_RELEASES)
+    p = webdrive.Page(DEVTOOLS, server.url)
     try:
         p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
         p.wait_for("!!navigator.serviceWorker.controller", 60, interval=0.2)
