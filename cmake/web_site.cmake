@@ -53,9 +53,10 @@ foreach(line IN LISTS site_lines)
   else()
     string(APPEND RULEHORROR_SW_FILES ", '${name}'")
   endif()
-  if(kind STREQUAL "module")
-    string(APPEND RULEHORROR_PRELOADS "<link rel=\"modulepreload\" href=\"${name}\">\n")
-  elseif(kind STREQUAL "fetch")
+  # No module is fetched early (modulepreload): after an update WebKit took
+  # the modules it had preloaded before from memory, without asking the
+  # service worker or the server, and ran them beside the new main.js.
+  if(kind STREQUAL "fetch")
     string(APPEND RULEHORROR_PRELOADS "<link rel=\"preload\" href=\"${name}\" as=\"fetch\" crossorigin>\n")
   endif()
 endforeach()

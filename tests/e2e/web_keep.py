@@ -428,9 +428,6 @@ def check_site_updated_then_reloaded():
     for a day; the site changes to a new release, the page is reloaded:
     every file it runs is of the new release, whether the page is reloaded
     or its address opened again."""
-    if webdrive.engine() == "webkit":
-        raise webdrive.Skip("a fault of the page, not mended yet: after the update WebKit runs the new index.html,"
-                            " main.js, style.css and .wasm but the old modules main.js imports")
     problems = []
     tmp = tempfile.mkdtemp(prefix="rulehorror-keep-")
     folder = os.path.join(tmp, "site")
