@@ -21,6 +21,7 @@
 # with its replay, and END 1 and END 13 reached by taps (the ⌨ keyboard's
 # key among them).
 #   WEB_WALK_JOBS  Chromium's walks at a time (default 3)
+#   WEB_WALK_TIME_SCALE  the walk table's time limits times this whole number (default 3)
 #   WEB_ENGINES    the engines to run (default "chromium firefox webkit")
 # Screenshots for a person to look at: build-web/screenshots/ENGINE/.
 #   40-web.sh [build|test]   one step: the site, the self-test page and the
@@ -44,7 +45,17 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 # served ENGINE COMMAND...: the command with ENGINE's driver and the site.
 served() { local engine=$1; shift; "$py" tests/e2e/webdrive.py --engine "$engine" --site build-web/site -- "$@"; }
-walks() { local engine=$1; shift; served "$engine" "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py "$@"; }
+# The walk table's time limits are set for the terminal through a pipe; a
+# page takes each key through its driver, three engines and the other
+# editions' builds share the processor, and END 9's 620 keys took 90 s at a
+# load of 40 (30 s at 17): the limits are tripled in the page, still a
+# bound that tells a hang from a busy machine (WEB_WALK_TIME_SCALE).
+scale=${WEB_WALK_TIME_SCALE:-3}
+walks() {
+  local engine=$1
+  shift
+  served "$engine" "$py" tests/e2e/walk_endings.py tests/e2e/web_runner.py --time-scale "$scale" "$@"
+}
 
 # The typical play recorded in the page and replayed in a page of no chosen
 # language (the replay fetches the catalog of the recording's language).
@@ -75,9 +86,9 @@ chromium() {
     served chromium "$py" tests/e2e/web_phone.py --lang "$lang"
   done
   # The phone walks tap as the game shows its buttons: slower than typed
-  # keys, so their time limits are doubled.
+  # keys, so their time limits are doubled again.
   served chromium "$py" tests/e2e/walk_endings.py tests/e2e/web_phone_runner.py \
-    --only end1 typical_play egg1 end13 --jobs 2 --time-scale 2 >"$work/chromium-phone.log" 2>&1 &
+    --only end1 typical_play egg1 end13 --jobs 2 --time-scale $((scale * 2)) >"$work/chromium-phone.log" 2>&1 &
   local phone_pid=$!
   # The typed walks are recorded in the page as they go; recordings then go
   # both ways between the page and the Linux edition, and each replay must
@@ -109,7 +120,7 @@ other() {
   served "$engine" "$py" tests/e2e/web_keep.py
   languages "$engine" zh-CN zh-TW en
   echo "--- END 1 and END 13 by taps (END 13's E through the ⌨ keyboard)"
-  served "$engine" "$py" tests/e2e/walk_endings.py tests/e2e/web_phone_runner.py --only end1 end13 --time-scale 2
+  served "$engine" "$py" tests/e2e/walk_endings.py tests/e2e/web_phone_runner.py --only end1 end13 --time-scale $((scale * 2))
 }
 
 # Each engine's checks in a process of its own, side by side; each one's

@@ -96,11 +96,14 @@ class Session:
             self.close()
             raise
 
-    def loaded(self, title_part, timeout=HEARD):
+    def loaded(self, title_part, ready_line, timeout=HEARD):
         """The page has loaded and Orca has read its start prompt; the
-        browser's window has the keyboard."""
+        browser's window has the keyboard. On a busy machine the page can be
+        whole before its window has the focus, and Orca then reads the
+        prompt without saying "Finished loading": either one will do."""
         self.desk.focus_window(title_part, timeout)
-        self.desk.wait_heard(lambda t: t.startswith("Finished loading"), timeout, "the page to load")
+        self.desk.wait_heard(lambda t: t.startswith("Finished loading") or ready_line in t, timeout,
+                             "the page to load")
 
     def hear(self, line, since, what=None, timeout=HEARD):
         """Waits for Orca to say this line whole (the lines written
@@ -156,7 +159,7 @@ def options_before(s, since, lines):
 def check_game(site, out):
     s = Session(site, out, "firefox-zh-CN")
     try:
-        s.loaded("规则怪谈")
+        s.loaded("规则怪谈", "按任意键或点击开始。")
         start_game(s, "按任意键或点击开始。", "请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔）", "设置完成。")
         at = s.desk.mark_now()
         s.press("space")
@@ -216,9 +219,14 @@ def check_game(site, out):
         at = s.desk.mark_now()
         s.press("Tab")
         i = s.desk.wait_heard(lambda t: t.startswith("输入："), HEARD, "the word field on its focus", at)
-        said = " ".join(s.desk.since(i)[:3])
-        if "请输入您的存档文件。" not in said:
-            s.fail("the word field is said without what it is for: %r" % said)
+        # Orca says the field's description as an utterance of its own, a
+        # moment after its name: wait for it, then ask that it came at once.
+        try:
+            j = s.desk.wait_heard(lambda t: "请输入您的存档文件。" in t, 10, "the word field's description", i)
+        except TimeoutError:
+            j = None
+        if j is None or j - i > 2:
+            s.fail("the word field is said without what it is for: %r" % " ".join(s.desk.since(i)[:3]))
         at = s.desk.mark_now()
         s.desk.type("1 2")
         s.press("Return")
@@ -277,7 +285,7 @@ BLOCK = {"W": "s", "S": "w", "A": "d", "D": "a"}
 def check_duel(site, out):
     s = Session(site, out, "firefox-duel")
     try:
-        s.loaded("规则怪谈")
+        s.loaded("规则怪谈", "按任意键或点击开始。")
         # More time: Tab goes through the page's controls to the check box
         # (Orca's X only moves its caret there: the page's focus may come
         # after Orca has spoken, and a Space sent before it starts the game),
@@ -348,7 +356,7 @@ def check_language(site, out, lang, voice, title):
         return (catalog.get(text) or catalog.get(text + " ") or text).strip()
     s = Session(site, out, "firefox-" + lang, lang=lang, voice=voice)
     try:
-        s.loaded(title)
+        s.loaded(title, T("按任意键或点击开始。"))
         s.desk.languages.clear()
         start_game(s, T("按任意键或点击开始。"), T("请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔）"),
                    T("设置完成。"))
