@@ -53,15 +53,23 @@ foreach(line IN LISTS site_lines)
   else()
     string(APPEND RULEHORROR_SW_FILES ", '${name}'")
   endif()
-  if(kind STREQUAL "module")
-    string(APPEND RULEHORROR_PRELOADS "<link rel=\"modulepreload\" href=\"${name}\">\n")
-  elseif(kind STREQUAL "fetch")
+  # No module is fetched early (modulepreload): after an update WebKit took
+  # the modules it had preloaded before from memory, without asking the
+  # service worker or the server, and ran them beside the new main.js.
+  if(kind STREQUAL "fetch")
     string(APPEND RULEHORROR_PRELOADS "<link rel=\"preload\" href=\"${name}\" as=\"fetch\" crossorigin>\n")
   endif()
 endforeach()
 string(STRIP "${RULEHORROR_PRELOADS}" RULEHORROR_PRELOADS)
 string(REGEX REPLACE ", $" "" RULEHORROR_SW_LAZY "${RULEHORROR_SW_LAZY}")
 string(REGEX REPLACE ", $" "" RULEHORROR_JS_CATALOGS "${RULEHORROR_JS_CATALOGS}")
+# index.html names the stylesheet with a hash of its text: Firefox keeps a
+# stylesheet in memory for as long as the server first allowed, across
+# pages, and would draw a new release's page with the old one; a changed
+# stylesheet has an address of its own.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/style.css)
+file(SHA256 ${CMAKE_SOURCE_DIR}/web/style.css RULEHORROR_STYLE_HASH)
+string(SUBSTRING ${RULEHORROR_STYLE_HASH} 0 16 RULEHORROR_STYLE_HASH)
 configure_file(${CMAKE_SOURCE_DIR}/web/index.html.in ${CMAKE_BINARY_DIR}/generated/index.html @ONLY)
 
 # The service worker: its cache is named by the game's version and holds

@@ -128,8 +128,26 @@ export class Controls {
     this.shownAt = performance.now();
     if (!this.keepFocus()) {
       const first = kind === 'word' ? this.input : this.pad.querySelector('button');
-      if (first) first.focus({ preventScroll: true });
+      if (first) this.focusOn(first);
     }
+  }
+
+  // The focus on a control of this wait. WebKit judges whether an element
+  // it has not drawn yet can take the focus from the styles the page had
+  // before (the controls hidden while the game typed) and then silently
+  // keeps it where it was, on the page's body: the layout is brought up to
+  // date first, and a focus still refused is given at the next frame, if
+  // the wait still shows and the player has not put the focus elsewhere.
+  focusOn(el) {
+    el.getBoundingClientRect();
+    el.focus({ preventScroll: true });
+    if (document.activeElement === el) return;
+    const serial = this.serial;
+    requestAnimationFrame(() => {
+      const now = document.activeElement;
+      if (this.serial !== serial || this.kind === null || !el.isConnected || this.keepFocus()) return;
+      if (!now || now === document.body) el.focus({ preventScroll: true });
+    });
   }
 
   button(key, text, spoken, area) {

@@ -65,16 +65,38 @@ export function routeInput(parts) {
   // control's only while it is in use. A menu opened by a click is left
   // open until it changes; the word field and the buttons of a wait keep
   // their own focus.
+  // A menu closed without a change gives the keys back too: the click
+  // that shuts it (the same option picked, or the menu clicked again), and
+  // Escape or Enter on it (a keyboard's way to be done with it).
+  let openMenu = null;   // the menu a click opened
+  let changedAt = -1;    // when a menu last changed (the click that comes with it is no new one)
   function giveBack(ev) {
     const t = ev.target;
     if (!parts.running() || parts.touched() || !t || !t.closest) return;
     if (t === field || controlsBox.contains(t) || t.type === 'file') return;
-    if (ev.type === 'click' && (t.tagName === 'SELECT' || t.tagName === 'OPTION')) return;
+    const menu = t.closest('select');
+    if (ev.type === 'change' && menu) changedAt = ev.timeStamp;
+    if (ev.type === 'click' && menu) {
+      if (ev.timeStamp - changedAt < 100) return;
+      if (openMenu !== menu) {
+        openMenu = menu;
+        return;
+      }
+    }
+    if (ev.type === 'keydown') {
+      if (!menu || (ev.key !== 'Escape' && ev.key !== 'Enter') || ev.isComposing) return;
+      ev.preventDefault();
+    }
+    openMenu = null;
     if (!t.closest('button, input, select, label')) return;
     field.focus({ preventScroll: true });
   }
   window.addEventListener('change', giveBack);
   window.addEventListener('click', giveBack);
+  window.addEventListener('keydown', giveBack);
+  window.addEventListener('focusout', function (ev) {
+    if (ev.target === openMenu) openMenu = null;
+  });
 
   // A mouse click on the story gives the keys back to the key field, as a
   // desktop player expects, unless it selected text; a tap at a pause goes on.

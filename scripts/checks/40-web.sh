@@ -17,8 +17,9 @@
 # words, 复制存档码, keys, the language, silence, the first key's sound, a
 # key racing the prompt), the text check, the phone checks (layout and
 # axe-core, the word field's composition, offline play from the service
-# worker), the typical play in each language with its replay, and END 1 and
-# END 13 reached by taps (the ⌨ keyboard's key among them).
+# worker), the careless player's checks, the typical play in each language
+# with its replay, and END 1 and END 13 reached by taps (the ⌨ keyboard's
+# key among them).
 #   WEB_WALK_JOBS  Chromium's walks at a time (default 3)
 #   WEB_WALK_TIME_SCALE  the walk table's time limits times this whole number (default 3)
 #   WEB_ENGINES    the engines to run (default "chromium firefox webkit")
@@ -113,24 +114,13 @@ other() {
   local engine=$1
   "$py" tests/e2e/webdrive.py --engine "$engine" --site build-web/selftest -- "$py" tests/e2e/web_platform.py
   served "$engine" "$py" tests/e2e/web_page.py
-  # Not mended yet, and said so: a skip here is no pass. WebKitGTK's driver
-  # refuses the text check's window sizes ("Invalid height value"); in
-  # Firefox the tapped walks meet a SecurityError thrown in the page.
-  if [ "$engine" = webkit ]; then
-    echo "skip webkit: web_text.py, the text check: WebKitWebDriver answers its window sizes with 'Invalid height value' (not mended yet)"
-  else
-    served "$engine" "$py" tests/e2e/web_text.py
-  fi
+  served "$engine" "$py" tests/e2e/web_text.py
   served "$engine" "$py" tests/e2e/web_phone.py
+  # The careless player's checks; one the engine's driver cannot do says so.
+  served "$engine" "$py" tests/e2e/web_keep.py
   languages "$engine" zh-CN zh-TW en
   echo "--- END 1 and END 13 by taps (END 13's E through the ⌨ keyboard)"
-  if [ "$engine" = firefox ]; then
-    echo "skip firefox: END 1 and END 13 by taps: the page throws 'SecurityError: The operation is insecure' under Firefox's touch input (not mended yet)"
-  elif [ "$engine" = webkit ]; then
-    echo "skip webkit: END 1 and END 13 by taps: at END 1's pause the focus stays on the page's body, not on the buttons, in about one run of three (not mended yet)"
-  else
-    served "$engine" "$py" tests/e2e/walk_endings.py tests/e2e/web_phone_runner.py --only end1 end13 --time-scale $((scale * 2))
-  fi
+  served "$engine" "$py" tests/e2e/walk_endings.py tests/e2e/web_phone_runner.py --only end1 end13 --time-scale $((scale * 2))
 }
 
 # Each engine's checks in a process of its own, side by side; each one's

@@ -5,7 +5,9 @@ page). Each check is named by what the player did:
 
   text size at the duel's first attack   the duel is still won
   page controls at a pause               the download button, 快放, the text
-                                         size: Space then goes on; keys
+                                         size, the language menu opened and
+                                         closed unchanged (by a click, by
+                                         Escape): Space then goes on; keys
                                          typed into a control stay there;
                                          F5 and F12 are the browser's
   game ended on a phone                  how to play again, the recording and
@@ -106,6 +108,11 @@ CONTROLS = [
     ("快放", "(() => { const c = document.querySelector('#recording input[type=checkbox]'); c.focus(); c.click(); })()"),
     ("the text size", "(() => { const s = document.getElementById('rh-text-size'); s.focus(); s.value = '2';"
                       " s.dispatchEvent(new Event('change', {bubbles: true})); })()"),
+    # Opened by a click and clicked shut, nothing changed.
+    ("the language menu opened and closed",
+     "(() => { const s = document.getElementById('rh-language'); s.focus(); s.click(); s.click(); })()"),
+    ("the language menu left with Escape",
+     lambda p: (p.js("document.getElementById('rh-language').focus()"), p.key("Escape"))),
 ]
 
 # A key the browser keeps: not the game's, its default not prevented.
@@ -138,7 +145,10 @@ def check_page_controls_at_a_pause():
     try:
         p.typed("0")  # speed 0: its pause, "请按任意键继续"
         for what, use in CONTROLS:
-            p.js(use)
+            if callable(use):
+                use(p)
+            else:
+                p.js(use)
             problems += space_goes_on(p, what)
             p.wait_for("rulehorror.idle()", 30)
             if what == "下载录像":
@@ -392,9 +402,15 @@ def mark_release(folder, release):
             with open(path, "w") as f:
                 f.write(text)
     with open(os.path.join(folder, "index.html")) as f:
-        html = re.sub(r'<meta name="release"[^>]*>\n', "", f.read())
+        html = re.sub(r'<meta name="release"[^>]*>\n<script>.*?</script>\n', "", f.read(), flags=re.S)
+    # The build names the stylesheet by its text's hash, which the new
+    # release's text changes (a page naming it bare is left so, and fails).
+    html = re.sub(r'href="style\.css\?[^"]*"', 'href="style.css?release-%d"' % release, html)
     with open(os.path.join(folder, "index.html"), "w") as f:
-        f.write(html.replace("<head>\n", '<head>\n<meta name="release" content="%d">\n' % release, 1))
+        # The .wasm's release, seen from the page's first script (WebKit's
+        # driver puts no script of a check's before a page of this server).
+        f.write(html.replace("<head>\n", '<head>\n<meta name="release" content="%d">\n<script>%s</script>\n'
+                             % (release, WASM_RELEASES), 1))
     with open(os.path.join(folder, "style.css")) as f:
         css = re.sub(r"\n:root \{ --rh-release: .*$", "", f.read(), flags=re.S)
     with open(os.path.join(folder, "style.css"), "w") as f:
@@ -419,7 +435,7 @@ def check_site_updated_then_reloaded():
     mark_release(folder, 1)
     modules = sorted(n for n in os.listdir(folder) if n.endswith(".js") and n != "sw.js")
     server = Server(folder, cached=True)
-    p = webdrive.Page(DEVTOOLS, server.url, before=WASM_RELEASES)
+    p = webdrive.Page(DEVTOOLS, server.url)
     try:
         p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
         p.wait_for("!!navigator.serviceWorker.controller", 60, interval=0.2)

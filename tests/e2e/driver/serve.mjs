@@ -273,7 +273,10 @@ class PuppeteerPage {
       p.on('request', (r) => (res.some((re) => re.test(r.url())) ? r.abort('blockedbyclient') : r.continue())
         .catch(() => {}));
     }
-    if (before) await p.evaluateOnNewDocument(before);
+    // Only in the site's own pages: Firefox runs it in the new window's
+    // about:blank too, where storage is refused with a SecurityError that
+    // would be taken for the page's.
+    if (before) await p.evaluateOnNewDocument(`if (/^https?:$/.test(location.protocol)) {\n${before}\n}`);
   }
   goto({ url }) { return this.page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 }); }
   reload() { return this.page.reload({ waitUntil: 'domcontentloaded', timeout: 120000 }); }
@@ -506,12 +509,47 @@ class WebKitPage {
       width = 1200;
       height = 800;
     }
-    // The window's size less what is not the page, measured once.
+    width = Math.round(width);
+    height = Math.round(height);
+    // MiniBrowser's window holds more than the page (its own bar), and it
+    // takes its new size some time after the driver's answer (longer on a
+    // busy machine): the page's size is waited for until it holds still,
+    // and what the window holds besides the page is learnt from it. A size
+    // far from the one asked for is a window not resized yet, never taken
+    // for its bar (the next size asked would be negative).
     const win = this.driver.manage().window();
-    await win.setRect({ width, height });
-    const [w, h] = await this.js({ expr: '[innerWidth, innerHeight]' });
-    if (w !== width || h !== height) await win.setRect({ width: 2 * width - w, height: 2 * height - h });
+    const until = Date.now() + 60000;
+    let extra = this.extra || [0, 0];
+    let got = null;
+    for (;;) {
+      await win.setRect({ width: width + extra[0], height: height + extra[1] });
+      got = await this.settledSize(width, height, until);
+      if (got[0] === width && got[1] === height) break;
+      if (Date.now() > until) throw new Error(`the page is ${got.join('x')} after 60 s, not ${width}x${height}`);
+      const off = [width - got[0], height - got[1]];
+      if (Math.abs(off[0]) < 200 && Math.abs(off[1]) < 200) {
+        extra = [Math.max(0, extra[0] + off[0]), Math.max(0, extra[1] + off[1])];
+      }
+    }
+    this.extra = extra;
     await this.js({ expr: 'new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))' });
+  }
+  // The page's [innerWidth, innerHeight] once it is the size asked for, or
+  // once it has held still for half a second (or at the deadline).
+  async settledSize(width, height, until) {
+    let last = null;
+    let since = Date.now();
+    for (;;) {
+      const now = await this.js({ expr: '[innerWidth, innerHeight]' });
+      if (now[0] === width && now[1] === height) return now;
+      if (!last || now[0] !== last[0] || now[1] !== last[1]) {
+        last = now;
+        since = Date.now();
+      } else if (Date.now() - since >= 500 || Date.now() > until) {
+        return now;
+      }
+      await new Promise((r) => setTimeout(r, 50));
+    }
   }
   async screenshot({ file }) {
     writeFileSync(file, Buffer.from(await this.driver.takeScreenshot(), 'base64'));
