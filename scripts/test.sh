@@ -19,14 +19,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 
-# Every build goes through the compiler cache (~/.cache/ccache): the proof
-# run again on the same machine, from any clone, compiles only what changed.
-# Paths inside the clone are hashed relative to it, so two clones share it.
-if command -v ccache >/dev/null; then
-  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
-  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
-fi
-
 logs=$(mktemp -d)
 export LINUX_RECORDINGS=$logs/linux-recordings
 export RULEHORROR_REALTIME_LATER=1  # the sound's real-clock tests, at the end
