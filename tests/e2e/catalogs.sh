@@ -32,7 +32,8 @@ for lang in zh_TW en; do
     [ "$n" -le 1 ] || fail "$lang.po: $((n - 1)) entries $what:
 $(msgattrib --$what --no-wrap "$po" | grep -A1 '^msgid ' | head -20)"
   done
-  msgattrib --no-obsolete --no-wrap "$po" | msgexec -i - sh -c 'cat; printf "\0"' >"$tmp/$lang.msgstr" 2>/dev/null
+  # (msgexec's built-in 0: each translation and a NUL, no shell per message)
+  msgattrib --no-obsolete --no-wrap "$po" | msgexec -i - 0 >"$tmp/$lang.msgstr" 2>/dev/null
 done
 
 # In every language: no control character but the line end, the placeholders
