@@ -68,7 +68,7 @@ release_web() {
   echo "==> browser edition"
   bash scripts/setup.sh web
   cmake --preset web >/dev/null
-  cmake --build --preset web -j2 >/dev/null
+  cmake --build --preset web -j2 --target site >/dev/null
   tar_dir build-web/site "rulehorror-$version-web"
 }
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The core's and the shared layer's unit tests built for WebAssembly and run
-# under node (build-web/unit), with a GoogleTest built once for it from
-# Debian's sources. They are compiled with exceptions, which the tests use to
-# end a script's input; the page's own build is left as it is. The
-# configuration, its environment (NODE_PATH) included, is the web-unit preset,
-# which takes the web preset's.
+# under node, in the page's own build (build-web): the game's libraries are
+# compiled once, with exceptions, for the site and the tests alike. A
+# GoogleTest is built once for it from Debian's sources. The configuration,
+# its environment (NODE_PATH) included, is the web preset.
+#   web-unit-tests.sh [TARGET...]   also builds these targets, in the same run
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-web
@@ -20,8 +20,8 @@ if [ ! -f "$gtest/lib/libgtest.a" ]; then
   cmake --install "$build/googletest-build" >/dev/null
 fi
 
-echo "--- the unit tests under node"
 cd "$root"
-cmake --preset web-unit >/dev/null
-cmake --build --preset web-unit -j 2 --target rulehorror_tests
-ctest --preset web-unit
+cmake --preset web >/dev/null
+cmake --build --preset web -j 2 --target rulehorror_tests "$@"
+echo "--- the unit tests under node"
+ctest --preset web

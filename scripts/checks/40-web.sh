@@ -34,10 +34,9 @@ py=python3
 step=${1:-all}
 if [ "$step" != test ]; then
   "$py" tests/e2e/web_bridge.py
-  cmake --preset web >/dev/null
-  cmake --build --preset web -j 2 --target site rulehorror_web_selftest
-  # The core's and the shared layer's unit tests, under node.
-  bash scripts/web-unit-tests.sh
+  # The site and the self-test page, built with the core's and the shared
+  # layer's unit tests, which then run under node.
+  bash scripts/web-unit-tests.sh site rulehorror_web_selftest
 fi
 [ "$step" != build ] || exit 0
 work=$(mktemp -d)
