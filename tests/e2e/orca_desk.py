@@ -155,10 +155,14 @@ class Desk:
         return p
 
     def _start(self, language, dialect):
-        # The X display: Xvfb picks a free number itself.
+        # The X display: Xvfb picks a free number itself. No auto-repeat:
+        # xdotool presses a key and lets it go as two requests, and on a busy
+        # machine more than the repeat delay can fall between them; the
+        # server then typed the key again (a second Space reached the duel
+        # as a block in the wrong direction, 26 ms after its first letter).
         r, w = os.pipe()
         self.xvfb = self._popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x900x24", "-nolisten", "tcp",
-                                 "-auth", "/dev/null"], "xvfb.log", pass_fds=(w,))
+                                 "-auth", "/dev/null", "-r"], "xvfb.log", pass_fds=(w,))
         os.close(w)
         with os.fdopen(r) as f:
             number = f.readline().strip()
