@@ -65,18 +65,37 @@ def peak(p, which="loop", seconds=0.3):
     return max(s["level"] for s in samples(p, seconds, which))
 
 
+# The loop's channel read by the page itself every 20 ms from before the game
+# starts: a driver on a busy machine can take longer to answer than the two
+# seconds the speed prompt is typed in, and reading from outside heard a
+# single sample, after the typing.
+LISTEN = """(() => {
+  window.rhHeard = [];
+  window.rhListening = setInterval(() => {
+    const s = rulehorror.sound('loop');
+    window.rhHeard.push(s ? { state: s.state, level: s.level } : null);
+  }, 20);
+})()"""
+
+
+def heard_since(p, mark=False):
+    """What the page heard since the last mark; marks anew if mark."""
+    return p.js("(() => { const h = window.rhHeard; %s return h; })()" % ("window.rhHeard = [];" if mark else ""))
+
+
 def check_typing_sound():
     problems = []
-    p = page()
+    p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"])
     try:
+        p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
+        p.js(LISTEN)
         # The speed prompt is typed at speed 1 (about two seconds) with the loop on.
-        heard = []
-        while not p.js("rulehorror.idle()"):
-            s = sound(p)
-            heard.append(s["level"] if s and s["state"] == "playing" else 0)
-            time.sleep(0.05)
+        p.start()
+        p.wait_for("rulehorror.idle()", 60)
+        heard = [s["level"] if s and s["state"] == "playing" else 0 for s in heard_since(p, mark=True)]
         if max(heard, default=0) < LOUD:
-            problems.append("typing: no sound while the speed prompt was typed (peaks %s)" % heard)
+            problems.append("typing: no sound while the speed prompt was typed (%d samples, peak %s)" % (
+                len(heard), max(heard, default=0)))
         time.sleep(0.2)
         waiting = samples(p, 0.6)
         if any(s["state"] != "paused" or s["level"] > QUIET for s in waiting):
@@ -84,20 +103,13 @@ def check_typing_sound():
         if len({round(s["position"], 4) for s in waiting}) != 1:
             problems.append("typing: the loop moved on while paused: %s" % [s["position"] for s in waiting])
         # "设置完成。" is typed with the loop paused; the pause prompt follows.
-        p.type("1")
-        during = []
-        while not p.js("rulehorror.idle()"):
-            during.append(sound(p))
-            time.sleep(0.05)
-        if any(s["state"] != "paused" for s in during):
+        heard_since(p, mark=True)
+        typed(p, "1")
+        if any(not s or s["state"] != "paused" for s in heard_since(p, mark=True)):
             problems.append("typing: the loop sounded during 设置完成。")
         # The next screen is typed with the loop on again.
-        p.type(" ")
-        heard = []
-        while not p.js("rulehorror.idle()"):
-            s = sound(p)
-            heard.append(s["level"] if s["state"] == "playing" else 0)
-            time.sleep(0.05)
+        typed(p, " ")
+        heard = [s["level"] if s and s["state"] == "playing" else 0 for s in heard_since(p)]
         if max(heard, default=0) < LOUD:
             problems.append("typing: no sound while the menu question was typed")
         problems += p.errors
