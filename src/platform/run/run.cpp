@@ -86,32 +86,31 @@ int replayRecording(Platform& platform, Replay replay, const Speech& said, const
     }
 }
 
-int runGame(Host& host, const CommandLine& cl) {
-    const Options& o = cl.options;
-    // Chosen once: the player's --lang, else the system's.
-    Language language = o.language.value_or(host.systemLanguage());
-    const Catalog* catalog = host.catalog(language);
-    // A catalog that cannot be loaded: said once, and the game (and its
-    // recording) goes on in Simplified Chinese.
-    if (language != Language::Simplified && catalog == nullptr) {
-        host.say(catalogFailureLine(language));
-        language = Language::Simplified;
+namespace {
+
+// The player's language and the catalog that translates into it.
+struct Player {
+    Language language;
+    const Catalog* catalog;
+    Speech speech() const { return Speech(language, catalog); }
+};
+
+// Chosen once: the player's --lang, else the system's. A catalog that cannot
+// be loaded: said once, and the game (and its recording) goes on in
+// Simplified Chinese.
+Player choosePlayer(Host& host, const Options& o) {
+    Player p{o.language.value_or(host.systemLanguage()), nullptr};
+    p.catalog = host.catalog(p.language);
+    if (p.language != Language::Simplified && p.catalog == nullptr) {
+        host.say(catalogFailureLine(p.language));
+        p.language = Language::Simplified;
     }
-    const Speech player(language, catalog);
+    return p;
+}
+
+int run(Host& host, const Options& o, const Player& chosen) {
+    const Speech player = chosen.speech();
     const Say say = [&host](const std::string& text) { host.say(text); };
-    switch (cl.action) {
-        case CommandLine::Help:
-            host.out(usageText(player));
-            return 0;
-        case CommandLine::Version:
-            host.out(versionText());
-            return 0;
-        case CommandLine::Misuse:
-            host.say(errorText(cl, player));
-            return kMisuseStatus;
-        case CommandLine::Play:
-            break;
-    }
     Platform& platform = host.platform(o.mute);
     int status = 0;
     if (std::optional<Replay> replay = host.replay(o)) {
@@ -125,8 +124,31 @@ int runGame(Host& host, const CommandLine& cl) {
         status = kMisuseStatus;
     } else {
         const std::unique_ptr<Keeping> keeping = host.keep(o, player);
-        playRecorded(platform, keeping->sink(), host.edition(), runOptions(o, language), catalog);
+        playRecorded(platform, keeping->sink(), host.edition(), runOptions(o, chosen.language), chosen.catalog);
     }
     host.finished();
     return status;
 }
+
+}  // namespace
+
+int runGame(Host& host, const CommandLine& cl) {
+    const Player chosen = choosePlayer(host, cl.options);
+    const Speech player = chosen.speech();
+    switch (cl.action) {
+        case CommandLine::Help:
+            host.out(usageText(player));
+            return 0;
+        case CommandLine::Version:
+            host.out(versionText());
+            return 0;
+        case CommandLine::Misuse:
+            host.say(errorText(cl, player));
+            return kMisuseStatus;
+        case CommandLine::Play:
+            break;
+    }
+    return run(host, cl.options, chosen);
+}
+
+int runGame(Host& host, const Options& o) { return run(host, o, choosePlayer(host, o)); }

@@ -23,6 +23,11 @@ class Sink;
 // A replay shows its game in the language its recording keeps.
 int runGame(Host& host, const CommandLine& cl);
 
+// The same for options read already: the game played or replayed, never a
+// command line answered (the page hands its settings over this way: it has
+// no --help or misused option to answer, and so carries none of the texts).
+int runGame(Host& host, const Options& o);
+
 // The catalog for a language, as a host gives it.
 using CatalogFor = std::function<const Catalog*(Language)>;
 
