@@ -26,7 +26,7 @@ bool play(Platform& p, const RunOptions& run, const Catalog* catalog) {
     return false;
 }
 
-int refuse(std::string_view name, const recording::Bad& b, const Speech& said, const Say& say) {
+int refuse(std::string_view name, const recording::Bad& b, const Speech& said, SayNow say) {
     const std::string why = b.text(said);
     const std::string line =
         b.line > 0 ? fillIn(said.tr("rulehorror: 录像 '{0}' 第 {1} 行：{2}"), {name, std::to_string(b.line), why})
@@ -51,7 +51,7 @@ void playRecorded(Platform& platform, recording::Sink* sink, std::string_view ed
     play(recorder, played, catalog);
 }
 
-int replayRecording(Platform& platform, Replay replay, const Speech& said, const Say& say, const CatalogFor& catalogs) {
+int replayRecording(Platform& platform, Replay replay, const Speech& said, SayNow say, CatalogFor catalogs) {
     try {
         recording::Reader reader(std::move(replay.source));
         const RunOptions& run = reader.header().settings;
@@ -110,12 +110,12 @@ Player choosePlayer(Host& host, const Options& o) {
 
 int run(Host& host, const Options& o, const Player& chosen) {
     const Speech player = chosen.speech();
-    const Say say = [&host](const std::string& text) { host.say(text); };
+    auto say = [&host](const std::string& text) { host.say(text); };
     Platform& platform = host.platform(o.mute);
     int status = 0;
     if (std::optional<Replay> replay = host.replay(o)) {
-        status =
-            replayRecording(platform, std::move(*replay), player, say, [&host](Language l) { return host.catalog(l); });
+        auto catalogs = [&host](Language l) { return host.catalog(l); };
+        status = replayRecording(platform, std::move(*replay), player, say, catalogs);
     } else if (const std::string own = host.ownFileRecordedOver(o); !own.empty()) {
         say(fillIn(
                 player.tr("rulehorror: --record 不能写在游戏自己的文件上（收集记录、last-run、previous-run）：'{0}'"),
