@@ -19,7 +19,31 @@ target_link_options(rulehorror PRIVATE
   # Bytes before speed at the link: the game waits on the player, not on the
   # processor. The small allocator and the optimiser's size level take 2.4 KB
   # from the gzipped .wasm.
-  -Oz -sMALLOC=emmalloc)
+  -Oz -sMALLOC=emmalloc
+  "-sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify_remove.json")
+
+# ASYNCIFY instruments every function that may be on the stack when the game
+# suspends, and it cannot see through an indirect call or an exception's
+# invoke_* call, so it takes nearly every function for one: anything that
+# allocates (operator new may call a new-handler), anything that can throw,
+# and so most of the game. The runtime's own functions below never suspend
+# (no new-handler is ever set; a throw, a catch's type test, a dynamic_cast
+# and terminate never wait on the page) and are left as they are, and their
+# callers with them unless they wait on something else: 3.5 KB off the
+# gzipped .wasm. Only runtime functions belong here: a function of the game
+# that waits, listed, would break the game's waits at run time.
+set(RULEHORROR_ASYNCIFY_NEVER_SUSPEND
+  "operator new(unsigned long)"
+  "std::__2::__throw_length_error(char const*)"
+  "std::__2::__throw_out_of_range(char const*)"
+  "std::terminate()"
+  "__dynamic_cast"
+  "__cxa_can_catch"
+  "__cxa_is_pointer_type"
+  "__cxxabiv1::*")  # the type_info classes' catch and cast tests
+list(JOIN RULEHORROR_ASYNCIFY_NEVER_SUSPEND "\",\"" never_suspend)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify_remove.json CONTENT "[\"${never_suspend}\"]\n" @ONLY)
+set_property(TARGET rulehorror APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/asyncify_remove.json)
 
 # ------------------------------------------------------------ the file list
 set(RULEHORROR_SITE_LIST ${CMAKE_SOURCE_DIR}/web/site.txt)

@@ -26,7 +26,7 @@ bool play(Platform& p, const RunOptions& run, const Catalog* catalog) {
     return false;
 }
 
-int refuse(std::string_view name, const recording::Bad& b, const Speech& said, const Say& say) {
+int refuse(std::string_view name, const recording::Bad& b, const Speech& said, SayNow say) {
     const std::string why = b.text(said);
     const std::string line =
         b.line > 0 ? fillIn(said.tr("rulehorror: 录像 '{0}' 第 {1} 行：{2}"), {name, std::to_string(b.line), why})
@@ -51,7 +51,7 @@ void playRecorded(Platform& platform, recording::Sink* sink, std::string_view ed
     play(recorder, played, catalog);
 }
 
-int replayRecording(Platform& platform, Replay replay, const Speech& said, const Say& say, const CatalogFor& catalogs) {
+int replayRecording(Platform& platform, Replay replay, const Speech& said, SayNow say, CatalogFor catalogs) {
     try {
         recording::Reader reader(std::move(replay.source));
         const RunOptions& run = reader.header().settings;
@@ -86,19 +86,55 @@ int replayRecording(Platform& platform, Replay replay, const Speech& said, const
     }
 }
 
-int runGame(Host& host, const CommandLine& cl) {
-    const Options& o = cl.options;
-    // Chosen once: the player's --lang, else the system's.
-    Language language = o.language.value_or(host.systemLanguage());
-    const Catalog* catalog = host.catalog(language);
-    // A catalog that cannot be loaded: said once, and the game (and its
-    // recording) goes on in Simplified Chinese.
-    if (language != Language::Simplified && catalog == nullptr) {
-        host.say(catalogFailureLine(language));
-        language = Language::Simplified;
+namespace {
+
+// The player's language and the catalog that translates into it.
+struct Player {
+    Language language;
+    const Catalog* catalog;
+    Speech speech() const { return Speech(language, catalog); }
+};
+
+// Chosen once: the player's --lang, else the system's. A catalog that cannot
+// be loaded: said once, and the game (and its recording) goes on in
+// Simplified Chinese.
+Player choosePlayer(Host& host, const Options& o) {
+    Player p{o.language.value_or(host.systemLanguage()), nullptr};
+    p.catalog = host.catalog(p.language);
+    if (p.language != Language::Simplified && p.catalog == nullptr) {
+        host.say(catalogFailureLine(p.language));
+        p.language = Language::Simplified;
     }
-    const Speech player(language, catalog);
-    const Say say = [&host](const std::string& text) { host.say(text); };
+    return p;
+}
+
+int run(Host& host, const Options& o, const Player& chosen) {
+    const Speech player = chosen.speech();
+    auto say = [&host](const std::string& text) { host.say(text); };
+    Platform& platform = host.platform(o.mute);
+    int status = 0;
+    if (std::optional<Replay> replay = host.replay(o)) {
+        auto catalogs = [&host](Language l) { return host.catalog(l); };
+        status = replayRecording(platform, std::move(*replay), player, say, catalogs);
+    } else if (const std::string own = host.ownFileRecordedOver(o); !own.empty()) {
+        say(fillIn(
+                player.tr("rulehorror: --record 不能写在游戏自己的文件上（收集记录、last-run、previous-run）：'{0}'"),
+                {own}) +
+            "\n");
+        status = kMisuseStatus;
+    } else {
+        const std::unique_ptr<Keeping> keeping = host.keep(o, player);
+        playRecorded(platform, keeping->sink(), host.edition(), runOptions(o, chosen.language), chosen.catalog);
+    }
+    host.finished();
+    return status;
+}
+
+}  // namespace
+
+int runGame(Host& host, const CommandLine& cl) {
+    const Player chosen = choosePlayer(host, cl.options);
+    const Speech player = chosen.speech();
     switch (cl.action) {
         case CommandLine::Help:
             host.out(usageText(player));
@@ -112,21 +148,7 @@ int runGame(Host& host, const CommandLine& cl) {
         case CommandLine::Play:
             break;
     }
-    Platform& platform = host.platform(o.mute);
-    int status = 0;
-    if (std::optional<Replay> replay = host.replay(o)) {
-        status =
-            replayRecording(platform, std::move(*replay), player, say, [&host](Language l) { return host.catalog(l); });
-    } else if (const std::string own = host.ownFileRecordedOver(o); !own.empty()) {
-        say(fillIn(
-                player.tr("rulehorror: --record 不能写在游戏自己的文件上（收集记录、last-run、previous-run）：'{0}'"),
-                {own}) +
-            "\n");
-        status = kMisuseStatus;
-    } else {
-        const std::unique_ptr<Keeping> keeping = host.keep(o, player);
-        playRecorded(platform, keeping->sink(), host.edition(), runOptions(o, language), catalog);
-    }
-    host.finished();
-    return status;
+    return run(host, cl.options, chosen);
 }
+
+int runGame(Host& host, const Options& o) { return run(host, o, choosePlayer(host, o)); }
