@@ -69,15 +69,21 @@ export function routeInput(parts) {
   // that shuts it (the same option picked, or the menu clicked again), and
   // Escape or Enter on it (a keyboard's way to be done with it).
   let openMenu = null;   // the menu a click opened
-  let changedAt = -1;    // when a menu last changed (the click that comes with it is no new one)
+  let changed = null;    // the menu that last changed, and when: the click that
+  let changedAt = -1;    // comes with its change is no new one
   function giveBack(ev) {
     const t = ev.target;
     if (!parts.running() || parts.touched() || !t || !t.closest) return;
     if (t === field || controlsBox.contains(t) || t.type === 'file') return;
     const menu = t.closest('select');
-    if (ev.type === 'change' && menu) changedAt = ev.timeStamp;
+    if (ev.type === 'change' && menu) {
+      changed = menu;
+      changedAt = ev.timeStamp;
+    }
     if (ev.type === 'click' && menu) {
-      if (ev.timeStamp - changedAt < 100) return;
+      // Only the menu that changed: a click on another one soon after
+      // (a fast player, a page at speed 0) is a click of its own.
+      if (menu === changed && ev.timeStamp - changedAt < 100) return;
       if (openMenu !== menu) {
         openMenu = menu;
         return;

@@ -119,15 +119,7 @@ other() {
   served "$engine" "$py" tests/e2e/web_keep.py
   languages "$engine" zh-CN zh-TW en
   echo "--- END 1 and END 13 by taps (END 13's E through the ⌨ keyboard)"
-  local tapped=(end1 end13)
-  # Not mended yet, and said so: a skip here is no pass. In one whole run of
-  # three, under the full run's load, Firefox's END 13 stopped at the E typed
-  # through the ⌨ keyboard (the game never took it; alone it passes).
-  if [ "$engine" = firefox ]; then
-    tapped=(end1)
-    echo "skip firefox: END 13 by taps: once in three whole runs the E typed through the ⌨ keyboard never reached the game (not mended yet)"
-  fi
-  served "$engine" "$py" tests/e2e/walk_endings.py tests/e2e/web_phone_runner.py --only "${tapped[@]}" --time-scale $((scale * 2))
+  served "$engine" "$py" tests/e2e/walk_endings.py tests/e2e/web_phone_runner.py --only end1 end13 --time-scale $((scale * 2))
 }
 
 # Each engine's checks in a process of its own, side by side; each one's

@@ -123,8 +123,14 @@ class Phone(webdrive.Page):
     def keyboard_key(self, key):
         """Presses a key no button offers: a tap on the small keyboard
         button, then the key as the phone's soft keyboard hands it over."""
+        # The key goes in once the page has run the button's own click and
+        # the key field has the focus: a field focused from before says
+        # nothing, and between the finger's press (which focuses the button)
+        # and its click the key would go to the button.
+        self.js("window.rhKeyboardClicked = false; document.querySelector('#controls .rh-keyboard')"
+                ".addEventListener('click', () => { window.rhKeyboardClicked = true; }, {once: true})")
         self.tap("#controls .rh-keyboard")
-        self.wait_for("document.activeElement.id === 'keys'", 10)
+        self.wait_for("window.rhKeyboardClicked && document.activeElement.id === 'keys'", 10)
         self.insert_text(key)
 
     def type_word(self, text):

@@ -111,6 +111,12 @@ CONTROLS = [
     # Opened by a click and clicked shut, nothing changed.
     ("the language menu opened and closed",
      "(() => { const s = document.getElementById('rh-language'); s.focus(); s.click(); s.click(); })()"),
+    # A fast player: the text size changed, and at once (within the time a
+    # change's own click takes) the language menu clicked open and shut.
+    ("the text size, and at once the language menu opened and closed",
+     "(() => { const s = document.getElementById('rh-text-size'); s.focus(); s.value = '1';"
+     " s.dispatchEvent(new Event('change', {bubbles: true}));"
+     " const l = document.getElementById('rh-language'); l.focus(); l.click(); l.click(); })()"),
     ("the language menu left with Escape",
      lambda p: (p.js("document.getElementById('rh-language').focus()"), p.key("Escape"))),
 ]
@@ -145,13 +151,6 @@ def check_page_controls_at_a_pause():
     try:
         p.typed("0")  # speed 0: its pause, "请按任意键继续"
         for what, use in CONTROLS:
-            if what == "the language menu opened and closed":
-                # Not mended yet, and said so: a skip is no pass. In two whole
-                # runs of five (Chromium once, Firefox once) Space after the
-                # two clicks still found the focus on the menu.
-                print("skip   check_page_controls_at_a_pause: %s: in two runs of five the focus stayed on the"
-                      " menu (not mended yet)" % what, flush=True)
-                continue
             if callable(use):
                 use(p)
             else:

@@ -167,6 +167,12 @@ function freePort() {
 // engines without a protocol command for it).
 const INSERT_TEXT = `(text) => {
   const el = document.activeElement;
+  // Text typed where no text goes (a button, the page itself) is a fault of
+  // the check, not a key the game missed.
+  if (!el || !(el.isContentEditable || el.tagName === 'TEXTAREA' || (el.tagName === 'INPUT' &&
+      /^(text|search|url|tel|email|password|number)$/.test(el.type)))) {
+    throw new Error('text typed into ' + (el ? el.outerHTML.slice(0, 60) : 'nothing') + ', which takes none');
+  }
   if (!document.execCommand('insertText', false, text) && el && 'value' in el) {
     el.value += text;
     el.dispatchEvent(new InputEvent('input', { data: text, inputType: 'insertText', bubbles: true }));
