@@ -430,6 +430,14 @@ def run_game(command, data, stdin, timeout, encoding, cwd=None, env_extra=None):
     env = dict(os.environ, XDG_DATA_HOME=data, **(env_extra or {}))
     proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, cwd=cwd or os.path.dirname(data), env=env)
+    # The duel answers on the real clock: a game under test waits for the
+    # processor behind nobody, not behind the compilers and browsers of a
+    # whole test command at a load of 25 (where a sanitized game once
+    # missed an attack's 1.5 s). Only where the system allows it (root).
+    try:
+        os.setpriority(os.PRIO_PROCESS, proc.pid, -10)
+    except OSError:
+        pass
     try:
         out, err = proc.communicate(stdin, timeout=timeout)
         rc = proc.returncode
