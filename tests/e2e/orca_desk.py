@@ -148,6 +148,14 @@ class Desk:
             raise
 
     def _popen(self, args, log, **kw):
+        # The desk (display, buses, speech, Orca, the browser) is a player's
+        # machine: it listens and answers while it happens, so it runs
+        # before the compilers and other tests of a busy machine, where the
+        # system allows it (root). With two test commands at once (a load of
+        # 36) Orca once said nothing for two minutes while the page had
+        # drawn the lines it was waiting for.
+        if os.geteuid() == 0:
+            args = ["nice", "-n", "-10"] + list(args)
         f = open(os.path.join(self.tmp, log), "ab")
         p = subprocess.Popen(args, env=self.env, stdout=f, stderr=f, stdin=subprocess.DEVNULL,
                              start_new_session=True, **kw)
