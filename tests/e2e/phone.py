@@ -129,8 +129,26 @@ class Phone(webdrive.Page):
         # and its click the key would go to the button.
         self.js("window.rhKeyboardClicked = false; document.querySelector('#controls .rh-keyboard')"
                 ".addEventListener('click', () => { window.rhKeyboardClicked = true; }, {once: true})")
-        self.tap("#controls .rh-keyboard")
-        self.wait_for("window.rhKeyboardClicked && document.activeElement.id === 'keys'", 10)
+        # A finger that missed (at a load of 40 Firefox's ⌨ tap once brought
+        # no click at all) taps again, as a player would, but only where the
+        # miss did nothing: the game took no key and shows the same wait.
+        before = self.js("[rulehorror.keysIn(), rulehorror.controls().serial]")
+        hit = []
+        for _ in range(3):
+            self.js("window.rhTapHit = null; window.addEventListener('pointerdown', (ev) => {"
+                    " window.rhTapHit = ev.target.outerHTML.slice(0, 80); }, {capture: true, once: true})")
+            self.tap("#controls .rh-keyboard")
+            try:
+                self.wait_for("window.rhKeyboardClicked", 5)
+                break
+            except TimeoutError:
+                hit.append(self.js("window.rhTapHit"))
+                if self.js("[rulehorror.keysIn(), rulehorror.controls().serial]") != before:
+                    break
+        try:
+            self.wait_for("window.rhKeyboardClicked && document.activeElement.id === 'keys'", 10)
+        except TimeoutError as e:
+            raise TimeoutError("%s (the taps' fingers went down on %s)" % (e, hit)) from None
         self.insert_text(key)
 
     def type_word(self, text):

@@ -392,14 +392,33 @@ def check_race():
     problems = []
     screens = {}
     for order in ("before", "after"):
-        p = page()
+        if order == "before":
+            # The key made to come first whatever the machine's load: the
+            # page presses it itself in the first moment the game runs,
+            # while the line before the prompt is still being typed (a key
+            # sent by the driver after the start came after the prompt at a
+            # load of 40). Pressed where the player's key lands, the key field.
+            p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"])
+            p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
+            p.js("window.rhEarly = setInterval(() => { if (rulehorror.state() !== 'running') return;"
+                 " clearInterval(window.rhEarly); window.rhEarlyAt = rulehorror.controls().serial;"
+                 " (document.activeElement || document.body).dispatchEvent(new KeyboardEvent('keydown',"
+                 " {key: '1', code: 'Digit1', bubbles: true, cancelable: true})); }, 0)")
+            shown = 0
+        else:
+            p = page()
         try:
             if order == "after":
                 p.wait_for("rulehorror.idle() && rulehorror.controls().kind !== null", 60)
-            shown = p.js("rulehorror.controls().serial")
-            p.key("1")
+                shown = p.js("rulehorror.controls().serial")
+                p.key("1")
+            else:
+                p.start()
+                p.wait_for("rulehorror.keysIn() >= 1", 60)
             # Where the key landed: before the prompt or after it.
             landed = p.js("[rulehorror.keysIn(), rulehorror.controls().serial]")
+            if order == "before":
+                landed[1] = p.js("window.rhEarlyAt")
             if order == "before" and (shown or landed[1]):
                 problems.append("race: the key was meant to come before the prompt, came at wait %s" % landed[1])
             if order == "after" and not shown:
