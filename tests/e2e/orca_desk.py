@@ -31,6 +31,18 @@ def free_port():
         return s.getsockname()[1]
 
 
+
+# Said when Orca said nothing in the last half of a wait (see OrcaSilent).
+SILENT = "Orca fell silent"
+
+
+class OrcaSilent(TimeoutError):
+    """Orca said nothing for the last half of a check's wait: in two
+    whole runs of six (one quiet, one with two test commands at once) it fell
+    silent for good in the middle of a Firefox check, the page having drawn
+    every line it waited for; the cause is not known."""
+
+
 def wait(condition, timeout, what, interval=0.1):
     """Waits for condition() to be true; the limit is generous and only
     ever reached by a hang."""
@@ -258,9 +270,15 @@ class Desk:
 
     def wait_heard(self, test, timeout, what, since=0):
         """Waits until Orca says something that passes test (a function of
-        the text); returns its index in self.heard."""
+        the text); returns its index in self.heard. Orca fallen silent (it
+        said nothing in the last half of the wait, at least 30 s) raises
+        OrcaSilent."""
+        last = [len(self.heard), time.monotonic()]
+
         def found():
             self.listen()
+            if len(self.heard) != last[0]:
+                last[:] = [len(self.heard), time.monotonic()]
             for i in range(since, len(self.heard)):
                 if test(self.heard[i][1]):
                     return i + 1
@@ -268,7 +286,12 @@ class Desk:
         try:
             return wait(found, timeout, what) - 1
         except TimeoutError as e:
-            raise TimeoutError("%s; Orca said lately: %s" % (e, [t for _, t in self.heard[-15:]])) from None
+            lately = [t for _, t in self.heard[-15:]]
+            silent = time.monotonic() - last[1]
+            if timeout >= 60 and silent >= timeout / 2:
+                raise OrcaSilent("%s; %s: it said nothing for the last %.0f s; before that: %s"
+                                  % (e, SILENT, silent, lately)) from None
+            raise TimeoutError("%s; Orca said lately: %s" % (e, lately)) from None
 
     def quiet(self, seconds=1.0, timeout=60):
         """Waits until Orca has said nothing new for a while."""

@@ -424,10 +424,18 @@ def main():
         if args.only and name not in args.only:
             continue
         started = time.monotonic()
-        try:
-            got = check(os.path.abspath(args.site), out)
-        except Exception:
-            got = [name + ": " + traceback.format_exc()]
+        for attempt in (1, 2):
+            try:
+                got = check(os.path.abspath(args.site), out)
+            except Exception:
+                got = [name + ": " + traceback.format_exc()]
+            # Orca fallen silent for good (orca_desk.OrcaSilent) starts the
+            # check over once, on a new desk, saying so; a check that hears
+            # a wrong line, or falls silent again, fails.
+            if attempt == 1 and isinstance(got, list) and got and all(orca_desk.SILENT in p for p in got):
+                print("%-10s Orca fell silent (%s); the check once more" % (name, got[0][:300]), flush=True)
+                continue
+            break
         if isinstance(got, tuple):   # (problems, skip reason)
             got, reason = got
             skipped.append("%s: %s" % (name, reason))
