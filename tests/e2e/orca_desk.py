@@ -31,7 +31,6 @@ def free_port():
         return s.getsockname()[1]
 
 
-
 # Said when Orca said nothing in the last half of a wait (see OrcaSilent).
 SILENT = "Orca fell silent"
 

@@ -85,9 +85,8 @@ def heard_since(p, mark=False):
 
 def check_typing_sound():
     problems = []
-    p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"])
+    p = webdrive.ready_page()
     try:
-        p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
         p.js(LISTEN)
         # The speed prompt is typed at speed 1 (about two seconds) with the loop on.
         p.start()
@@ -365,9 +364,8 @@ def check_unlock():
     its handler, as WebKit's autoplay rule wants; nothing sounds before."""
     problems = []
     for how in ("key", "click"):
-        p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"])
+        p = webdrive.ready_page()
         try:
-            p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
             if p.js("rulehorror.audioContext()") is not None:
                 problems.append("unlock: audio before the first %s: %s" % (how, p.js("rulehorror.audioContext()")))
             if how == "key":
@@ -386,42 +384,48 @@ def check_unlock():
     return problems
 
 
+# The early key, pressed by the page itself in the first moment the game
+# runs, while the line before the prompt is still being typed, where the
+# player's key lands (the key field): a key sent by the driver after the
+# start came after the prompt at a load of 40. rhEarlyAt: the wait shown then.
+EARLY_KEY = """window.rhEarly = setInterval(() => {
+  if (rulehorror.state() !== 'running') return;
+  clearInterval(window.rhEarly);
+  window.rhEarlyAt = rulehorror.controls().serial;
+  (document.activeElement || document.body).dispatchEvent(new KeyboardEvent('keydown',
+    {key: '1', code: 'Digit1', bubbles: true, cancelable: true}));
+}, 0)"""
+
+
+def key_before_prompt():
+    """A page whose key 1 came before the speed prompt; the wait it came at."""
+    p = webdrive.ready_page()
+    p.js(EARLY_KEY)
+    p.start()
+    p.wait_for("rulehorror.keysIn() >= 1", 60)
+    return p, p.js("window.rhEarlyAt")
+
+
+def key_after_prompt():
+    """A page whose key 1 came once the speed prompt waited; that wait."""
+    p = page()
+    p.wait_for("rulehorror.idle() && rulehorror.controls().kind !== null", 60)
+    shown = p.js("rulehorror.controls().serial")
+    p.key("1")
+    return p, shown
+
+
 def check_race():
     """A key that comes before the speed prompt is shown, and one that comes
-    after: the game takes each alike."""
+    after: the game takes each alike. Each order is made on purpose."""
     problems = []
     screens = {}
-    for order in ("before", "after"):
-        if order == "before":
-            # The key made to come first whatever the machine's load: the
-            # page presses it itself in the first moment the game runs,
-            # while the line before the prompt is still being typed (a key
-            # sent by the driver after the start came after the prompt at a
-            # load of 40). Pressed where the player's key lands, the key field.
-            p = webdrive.Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"])
-            p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
-            p.js("window.rhEarly = setInterval(() => { if (rulehorror.state() !== 'running') return;"
-                 " clearInterval(window.rhEarly); window.rhEarlyAt = rulehorror.controls().serial;"
-                 " (document.activeElement || document.body).dispatchEvent(new KeyboardEvent('keydown',"
-                 " {key: '1', code: 'Digit1', bubbles: true, cancelable: true})); }, 0)")
-            shown = 0
-        else:
-            p = page()
+    for order, press in (("before", key_before_prompt), ("after", key_after_prompt)):
+        p, at = press()
         try:
-            if order == "after":
-                p.wait_for("rulehorror.idle() && rulehorror.controls().kind !== null", 60)
-                shown = p.js("rulehorror.controls().serial")
-                p.key("1")
-            else:
-                p.start()
-                p.wait_for("rulehorror.keysIn() >= 1", 60)
-            # Where the key landed: before the prompt or after it.
-            landed = p.js("[rulehorror.keysIn(), rulehorror.controls().serial]")
-            if order == "before":
-                landed[1] = p.js("window.rhEarlyAt")
-            if order == "before" and (shown or landed[1]):
-                problems.append("race: the key was meant to come before the prompt, came at wait %s" % landed[1])
-            if order == "after" and not shown:
+            if order == "before" and at:
+                problems.append("race: the key was meant to come before the prompt, came at wait %s" % at)
+            if order == "after" and not at:
                 problems.append("race: the key was meant to come after the prompt")
             p.wait_for("rulehorror.keysIn() >= 1 && rulehorror.idle()", 60)
             screens[order] = p.js("rulehorror.screenLines()")

@@ -294,10 +294,17 @@ class Page:
             pass
 
 
-def started_page(**options):
+def ready_page(**options):
     """A page of the driver and site named by RULEHORROR_WEB_DEVTOOLS and
-    RULEHORROR_WEB_URL (as webdrive.py main sets them), its game started."""
+    RULEHORROR_WEB_URL (as webdrive.py main sets them), at its start prompt."""
     p = Page(os.environ["RULEHORROR_WEB_DEVTOOLS"], os.environ["RULEHORROR_WEB_URL"], **options)
+    p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
+    return p
+
+
+def started_page(**options):
+    """As ready_page, its game started."""
+    p = ready_page(**options)
     p.start()
     return p
 
