@@ -121,5 +121,12 @@ cat "$logs/summary"
 echo "==> all checks: $(( $(date +%s) - began )) s after the installation"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAIL: ${failed[*]}"
+  # Last, what failed in each, in brief (its whole log is above): a reader of
+  # only the output's tail still sees which test and why.
+  for name in "${failed[@]}"; do
+    cat "$logs/$name".* 2>/dev/null | grep -avE '^==> ' |
+      grep -aE '(^|\] )(FAIL|not ok)|FAILED|Error:|error:' | tail -n 6 | cut -c 1-200 |
+      sed "s/^/$name: /"
+  done
   exit 1
 fi
