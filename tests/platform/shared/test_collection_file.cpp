@@ -3,6 +3,7 @@
 // size cap, a damaged file set aside under a dated name, what cannot be read.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,9 +11,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/shared/disk/collection_file.hpp"
+#include "platform/shared/disk/data_folder.hpp"
 
 namespace fs = std::filesystem;
 using Kept = Platform::Kept;
@@ -153,4 +156,29 @@ TEST(CollectionFile, ASaveMergesWithWhatAnotherGameKeptMeanwhile) {
     const auto all = names(tmp.path);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(slurp(tmp.path / *std::next(all.begin())), "rulehorror collection 1\nendings 99\n");
+}
+
+// A game starting while another keeps its ending reads under the folder's
+// lock: on Windows a file held open cannot be renamed over, so an unlocked
+// read could make the other game's save fail. Here the read must wait for
+// the lock and then see the whole text.
+TEST(CollectionFile, ReadingWaitsForTheGameThatHoldsTheFolder) {
+    TempFolder tmp;
+    CollectionFile file(tmp.utf8());
+    ASSERT_TRUE(file.save("rulehorror collection 1\nendings 1\nachievements\nchapter 1\n"));
+    std::atomic<bool> read{false};
+    Kept kept;
+    std::thread reader;
+    {
+        const DataFolder::Lock held(tmp.utf8());
+        reader = std::thread([&] {
+            kept = CollectionFile(tmp.utf8()).load();
+            read = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(read) << "the collection was read while another game held the folder";
+    }
+    reader.join();
+    EXPECT_EQ(kept.kind, Kept::Found);
+    EXPECT_EQ(kept.text, "rulehorror collection 1\nendings 1\nachievements\nchapter 1\n");
 }

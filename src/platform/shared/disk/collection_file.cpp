@@ -8,8 +8,16 @@ CollectionFile::CollectionFile(std::string folder)
 
 std::string CollectionFile::defaultFolder() { return DataFolder::defaultFolder(); }
 
+// Reading and setting aside take the folder's lock too: on Windows a file
+// another game holds open cannot be renamed over, so a game starting (and
+// reading) just as another kept its ending would make that save fail.
 Platform::Kept CollectionFile::load() {
     if (path_.empty()) return {};
+    const DataFolder::Lock lock(folder_);
+    return loadLocked();
+}
+
+Platform::Kept CollectionFile::loadLocked() {
     // One byte more than allowed shows a file that is not the game's.
     Platform::Kept kept = DataFolder::read(path_, kMaxBytes + 1);
     if (kept.kind == Platform::Kept::Found && kept.text.size() > kMaxBytes) kept.kind = Platform::Kept::Unreadable;
@@ -24,6 +32,11 @@ std::string damagedName(const std::string& path, const std::string& stamp, int a
 
 std::string CollectionFile::setAside() {
     if (path_.empty()) return "";
+    const DataFolder::Lock lock(folder_);
+    return setAsideLocked();
+}
+
+std::string CollectionFile::setAsideLocked() {
     const std::string stamp = DataFolder::utcStamp();
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const std::string name = damagedName(path_, stamp, attempt);
@@ -46,11 +59,11 @@ bool CollectionFile::save(std::string_view text) {
     // kept stays.
     std::string merged(text);
     if (Collection::parse(text)) {
-        const Platform::Kept there = load();
+        const Platform::Kept there = loadLocked();
         if (auto both = there.kind == Platform::Kept::Found ? Collection::merged(text, there.text) : std::nullopt)
             merged = std::move(*both);
         else if (there.kind != Platform::Kept::Nothing)
-            setAside();
+            setAsideLocked();
     }
     const std::string temp = DataFolder::join(folder_, ".collection.txt." + DataFolder::randomTag());
     bool ok = false;

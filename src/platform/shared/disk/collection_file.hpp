@@ -24,7 +24,7 @@ public:
     // environment; "" when the environment names none.
     static std::string defaultFolder();
 
-    // The file's text; Nothing when there is no file, Unreadable when it
+    // The file's text, read under the folder's lock; Nothing when there is no file, Unreadable when it
     // exists but cannot be read, is not a plain file or is too big to be one
     // the game wrote.
     Platform::Kept load();
@@ -48,6 +48,10 @@ public:
     static constexpr std::size_t kMaxBytes = 4096;
 
 private:
+    // load and setAside, for a caller that holds the folder's lock.
+    Platform::Kept loadLocked();
+    std::string setAsideLocked();
+
     std::string folder_;
     std::string path_;
 };
