@@ -184,12 +184,27 @@ def at_once(command, tmp, rounds, games=4):
     folder = os.path.join(data, "rulehorror")
     os.makedirs(data)
     troubles = []
+    recs = [os.path.join(data, "own-%d.rec" % e) for e in range(1, games + 1)]
     for r in range(rounds):
-        if os.path.isdir(folder):
-            shutil.rmtree(folder)
-        procs = [start(command, data, keys(e), ["--record", "own-%d.rec" % e]) for e in range(1, games + 1)]
-        results = [finish(p) for p in procs]
-        own = [read(os.path.join(data, "own-%d.rec" % e)) for e in range(1, games + 1)]
+        for attempt in (1, 2):
+            if os.path.isdir(folder):
+                shutil.rmtree(folder)
+            for rec in recs:  # a recording left from the round before must not pass for this one's
+                if os.path.exists(rec):
+                    os.remove(rec)
+            procs = [start(command, data, keys(e), ["--record", "own-%d.rec" % e]) for e in range(1, games + 1)]
+            results = [finish(p) for p in procs]
+            # A game that failed, printed nothing and recorded nothing was
+            # never started: under wine at a high load, cmd has once in a few
+            # hundred starts said it could not find the .exe, or ended with 1
+            # and said nothing. That round is played again, once, and said.
+            unstarted = [e for e, (rc, out, _) in enumerate(results, 1)
+                         if rc != 0 and not out and not os.path.exists(recs[e - 1])]
+            if not unstarted or attempt == 2:
+                break
+            print("     round %d again: game %s never started (%s)" %
+                  (r, unstarted, [results[e - 1][0::2] for e in unstarted]), flush=True)
+        own = [read(rec) if os.path.exists(rec) else "" for rec in recs]
         kept = [read(os.path.join(folder, n)) for n in ("last-run", "previous-run")]
         left = sorted(os.listdir(folder))
         if any(rc != 0 or err for rc, _, err in results):
