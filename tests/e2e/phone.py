@@ -117,8 +117,37 @@ class Phone(webdrive.Page):
                 raise TimeoutError("no wait after %d: %s" % (after_serial, c))
             time.sleep(0.02)
 
+    def tap_until(self, selector, done, state):
+        """Taps selector until the page shows done (a JS expression), up to
+        three taps. Under two test commands at once (a load of 40) a tap in
+        Firefox has now and then brought no click at all: the finger taps
+        again, as a player's would, but only where the miss changed nothing
+        (the JS expression state reads the same as before the first tap).
+        Three taps that bring nothing name where each finger went down."""
+        before = self.js(state)
+        hit = []
+        for _ in range(3):
+            # (A finger the engine took for held, its up too late after its
+            # down on a busy machine, makes a long press: no click.)
+            self.js("window.rhTapHit = null; window.addEventListener('pointerdown', (ev) => {"
+                    " window.rhTapHit = ev.target.outerHTML.slice(0, 80); }, {capture: true, once: true});"
+                    " window.addEventListener('contextmenu', () => { window.rhTapHit += ', held: a long press'; },"
+                    " {capture: true, once: true})")
+            self.tap(selector)
+            try:
+                self.wait_for(done, 5)
+                return
+            except TimeoutError:
+                hit.append(self.js("window.rhTapHit"))
+                if self.js(state) != before:
+                    return
+        raise TimeoutError("three taps on %s brought nothing (the fingers went down on %s)" % (selector, hit))
+
     def tap_key(self, key):
-        self.tap('#controls button[data-key="%s"]' % key)
+        """Taps the key's button; returns once the game has the key."""
+        taken = self.js("rulehorror.keysIn()")
+        self.tap_until('#controls button[data-key="%s"]' % key, "rulehorror.keysIn() > %d" % taken,
+                       "[rulehorror.keysIn(), rulehorror.controls().serial]")
 
     def keyboard_key(self, key):
         """Presses a key no button offers: a tap on the small keyboard
@@ -129,26 +158,9 @@ class Phone(webdrive.Page):
         # and its click the key would go to the button.
         self.js("window.rhKeyboardClicked = false; document.querySelector('#controls .rh-keyboard')"
                 ".addEventListener('click', () => { window.rhKeyboardClicked = true; }, {once: true})")
-        # A finger that missed (at a load of 40 Firefox's ⌨ tap once brought
-        # no click at all) taps again, as a player would, but only where the
-        # miss did nothing: the game took no key and shows the same wait.
-        before = self.js("[rulehorror.keysIn(), rulehorror.controls().serial]")
-        hit = []
-        for _ in range(3):
-            self.js("window.rhTapHit = null; window.addEventListener('pointerdown', (ev) => {"
-                    " window.rhTapHit = ev.target.outerHTML.slice(0, 80); }, {capture: true, once: true})")
-            self.tap("#controls .rh-keyboard")
-            try:
-                self.wait_for("window.rhKeyboardClicked", 5)
-                break
-            except TimeoutError:
-                hit.append(self.js("window.rhTapHit"))
-                if self.js("[rulehorror.keysIn(), rulehorror.controls().serial]") != before:
-                    break
-        try:
-            self.wait_for("window.rhKeyboardClicked && document.activeElement.id === 'keys'", 10)
-        except TimeoutError as e:
-            raise TimeoutError("%s (the taps' fingers went down on %s)" % (e, hit)) from None
+        self.tap_until("#controls .rh-keyboard", "window.rhKeyboardClicked",
+                       "[rulehorror.keysIn(), rulehorror.controls().serial]")
+        self.wait_for("window.rhKeyboardClicked && document.activeElement.id === 'keys'", 10)
         self.insert_text(key)
 
     def type_word(self, text):

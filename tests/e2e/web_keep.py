@@ -330,7 +330,17 @@ def reload(p, how="location.reload()"):
     """Loads the page again (how: a reload, or the address opened again) and
     waits for the new one's start prompt."""
     p.js("window.rhBefore = true, setTimeout(() => %s, 0)" % how)
-    p.wait_for("!window.rhBefore && window.rulehorror && rulehorror.state() === 'ready'", 60)
+    try:
+        p.wait_for("!window.rhBefore && window.rulehorror && rulehorror.state() === 'ready'", 60)
+    except TimeoutError as e:
+        # What the page was at the end: the old one still, the new one
+        # loading, or the new one stuck before its start prompt.
+        try:
+            seen = p.js("[location.href, document.readyState, !!window.rhBefore,"
+                        " window.rulehorror ? rulehorror.state() : null]")
+        except Exception as again:  # noqa: BLE001 - the page may not answer at all
+            seen = "no answer (%s)" % again
+        raise TimeoutError("%s, after %s: the page then %s" % (e, how, seen)) from None
 
 
 def kept_offline(p, name):

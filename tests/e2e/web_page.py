@@ -368,13 +368,18 @@ def check_unlock():
         try:
             if p.js("rulehorror.audioContext()") is not None:
                 problems.append("unlock: audio before the first %s: %s" % (how, p.js("rulehorror.audioContext()")))
+            # Heard by the page itself: at a load of 40 Firefox's driver
+            # answered only after the line before the prompt (under a second
+            # of typing) was done and the loop paused.
+            p.js(LISTEN)
             if how == "key":
                 p.key("\n")
             else:
                 p.click(*p.centre_of("#screen"))
             p.wait_for("rulehorror.state() === 'running'", 60)
             try:
-                p.wait_for("rulehorror.audioContext() === 'running' && rulehorror.sound('loop').level > %g" % LOUD, 30)
+                p.wait_for("rulehorror.audioContext() === 'running' && window.rhHeard.some(s => s &&"
+                           " s.state === 'playing' && s.level > %g)" % LOUD, 30)
             except TimeoutError:
                 problems.append("unlock: after the first %s the audio is %s, the loop %s" % (
                     how, p.js("rulehorror.audioContext()"), sound(p)))
