@@ -117,7 +117,10 @@ class Phone(webdrive.Page):
                 raise TimeoutError("no wait after %d: %s" % (after_serial, c))
             time.sleep(0.02)
 
-    def tap_until(self, selector, done, state):
+    # What a tap that missed leaves as it was: the keys the game has, its wait.
+    UNCHANGED = "[rulehorror.keysIn(), rulehorror.controls().serial]"
+
+    def tap_until(self, selector, done, state=UNCHANGED):
         """Taps selector until the page shows done (a JS expression), up to
         three taps. Under two test commands at once (a load of 40) a tap in
         Firefox has now and then brought no click at all: the finger taps
@@ -146,8 +149,7 @@ class Phone(webdrive.Page):
     def tap_key(self, key):
         """Taps the key's button; returns once the game has the key."""
         taken = self.js("rulehorror.keysIn()")
-        self.tap_until('#controls button[data-key="%s"]' % key, "rulehorror.keysIn() > %d" % taken,
-                       "[rulehorror.keysIn(), rulehorror.controls().serial]")
+        self.tap_until('#controls button[data-key="%s"]' % key, "rulehorror.keysIn() > %d" % taken)
 
     def keyboard_key(self, key):
         """Presses a key no button offers: a tap on the small keyboard
@@ -158,8 +160,7 @@ class Phone(webdrive.Page):
         # and its click the key would go to the button.
         self.js("window.rhKeyboardClicked = false; document.querySelector('#controls .rh-keyboard')"
                 ".addEventListener('click', () => { window.rhKeyboardClicked = true; }, {once: true})")
-        self.tap_until("#controls .rh-keyboard", "window.rhKeyboardClicked",
-                       "[rulehorror.keysIn(), rulehorror.controls().serial]")
+        self.tap_until("#controls .rh-keyboard", "window.rhKeyboardClicked")
         self.wait_for("window.rhKeyboardClicked && document.activeElement.id === 'keys'", 10)
         self.insert_text(key)
 

@@ -122,7 +122,8 @@ def killed(command, tmp):
     shown = g.shown()
     rc, out, err = run(command, data, ["--replay", "run.rec", "--fast"])
     with open(os.path.join(data, "run.rec"), encoding="utf-8") as f:
-        answers = f.read().count("\n") - 3
+        recorded = f.read()
+    answers = recorded.count("\n") - 3
     ok = rc == 0 and answers > 5 and len(shown) > 100 and out.startswith(shown) and END in err
     expect(ok, "a run killed with SIGKILL replays up to that point (%d characters shown, %d replayed)"
            % (len(shown), len(out)))
@@ -130,7 +131,7 @@ def killed(command, tmp):
         at = next((i for i, (a, b) in enumerate(zip(shown, out)) if a != b), min(len(shown), len(out)))
         print("     rc %d, %d answers, stderr %r\n     shown from %d: %r\n     replay from %d: %r\n     recording's end: %r"
               % (rc, answers, err[-200:], at, shown[at - 40:at + 80], at, out[at - 40:at + 80],
-                 open(os.path.join(data, "run.rec"), encoding="utf-8").read()[-400:]))
+                 recorded[-400:]))
 
 
 def duel_lost_by_the_clock(command, tmp):

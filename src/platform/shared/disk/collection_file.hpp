@@ -24,9 +24,9 @@ public:
     // environment; "" when the environment names none.
     static std::string defaultFolder();
 
-    // The file's text, read under the folder's lock; Nothing when there is no file, Unreadable when it
-    // exists but cannot be read, is not a plain file or is too big to be one
-    // the game wrote.
+    // The file's text, read under the folder's lock; Nothing when there is
+    // no file, Unreadable when it exists but cannot be read, is not a plain
+    // file or is too big to be one the game wrote.
     Platform::Kept load();
 
     // Renames the file to a name no file has yet (collection.txt.damaged-
