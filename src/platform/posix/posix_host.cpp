@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/posix/quiet_stderr.hpp"
 #include "platform/run/catalogs.hpp"
 #include "platform/shared/disk/keeping.hpp"
 
@@ -48,7 +49,10 @@ const Catalog* PosixHost::catalog(Language l) { return catalogFor(l); }
 
 void PosixHost::out(const std::string& text) { print(stdout, text); }
 
-void PosixHost::say(const std::string& text) { print(stderr, text); }
+void PosixHost::say(const std::string& text) {
+    const std::lock_guard<std::mutex> held(stderrLock());
+    print(stderr, text);
+}
 
 Platform& PosixHost::platform(bool mute) {
     // --mute: no sound at all, no audio library loaded.
