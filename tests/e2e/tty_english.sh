@@ -42,10 +42,13 @@ done <<<"$shown"
 [ "$(wc -l <<<"$shown")" -ge 3 ] || fail "the line was not broken: '$shown'"
 
 # 20 columns: the press-any-key prompt after the speed is set breaks between
-# its words like any line, none cut in two.
-tm kill-session -t game
-tm new-session -d -s game -x 20 -y 30 "${env_args[@]}" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+# its words like any line, none cut in two. The new session is made before
+# the old one is killed: a server left without sessions exits, and a client
+# that reaches it meanwhile is told "server exited unexpectedly".
+tm new-session -d -s narrow -x 20 -y 30 "${env_args[@]}" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
   -e SDL_AUDIODRIVER=dummy -e XDG_DATA_HOME="$tmp/data" "$bin --mute --lang en; sleep 600"
+tm kill-session -t game
+tm rename-session -t narrow game
 wait_for "delay)"
 keys 0
 wait_for "continue. . ."
