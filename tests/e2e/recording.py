@@ -209,7 +209,10 @@ def damaged(command, tmp):
         if text is not None:
             with open(path, "wb") as f:
                 f.write(text.encode("utf-8"))
-        rc, out, err = run(command, data, ["--replay", "bad.rec", "--fast"], timeout=20)
+        # (The bound tells a game stuck on the FIFO from a busy machine: with
+        # two test commands at once a sanitized replay of a few keys took
+        # more than 20 s.)
+        rc, out, err = run(command, data, ["--replay", "bad.rec", "--fast"])
         where = "第 %d 行" % line if line else ""
         one_line = err.count("\n") == 1 and err.endswith("\n") and "bad.rec" in err and where in err
         left = sorted(os.listdir(data))
