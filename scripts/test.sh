@@ -125,8 +125,9 @@ if [ ${#failed[@]} -gt 0 ]; then
   # only the output's tail still sees which test and why.
   for name in "${failed[@]}"; do
     cat "$logs/$name".* 2>/dev/null | grep -avE '^==> ' |
-      grep -aE '(^|\] )(FAIL|not ok)|FAILED|Error:|error:' | tail -n 6 | cut -c 1-200 |
-      sed "s/^/$name: /"
+      grep -aE '(^|\] )(FAIL|not ok)|FAILED|Error:|error:|^[[:space:]]+[0-9]+ - .+ \(' | grep -avE '\((Skipped|Disabled)\)$' |
+      tail -n 6 | cut -c 1-200 |
+      sed "s/^/$name: /" || true
   done
   exit 1
 fi
