@@ -30,8 +30,9 @@ target_link_options(rulehorror PRIVATE
 # (no new-handler is ever set; a throw, a catch's type test, a dynamic_cast
 # and terminate never wait on the page) and are left as they are, and their
 # callers with them unless they wait on something else: 3.5 KB off the
-# gzipped .wasm. Only runtime functions belong here: a function of the game
-# that waits, listed, would break the game's waits at run time.
+# gzipped .wasm. A function listed here that waited, or called something
+# that waits, would break the game's waits at run time: only what never
+# reaches the player's key or the page's timer belongs here.
 set(RULEHORROR_ASYNCIFY_NEVER_SUSPEND
   "operator new(unsigned long)"
   "std::__2::__throw_length_error(char const*)"
@@ -40,7 +41,43 @@ set(RULEHORROR_ASYNCIFY_NEVER_SUSPEND
   "__dynamic_cast"
   "__cxa_can_catch"
   "__cxa_is_pointer_type"
-  "__cxxabiv1::*")  # the type_info classes' catch and cast tests
+  "__cxxabiv1::*"  # the type_info classes' catch and cast tests
+  # The exceptions' constructors and the strings' own members.
+  "std::logic_error::*"
+  "std::out_of_range::*"
+  "std::length_error::*"
+  "std::__2::basic_string*"
+  "bool std::__2::operator==*"
+  # The game's work on bytes in memory: reading and writing a recording's
+  # lines (a reader's source is the page's copy of the file, copied out at
+  # once), the collection's text and merge, the catalogs, the languages,
+  # filling in and wrapping a line, the typed line's rub-out. None of them
+  # calls a Platform, so none can wait; they were instrumented only for their
+  # invoke_* calls and the reader's source: 5.7 KB.
+  "recording::Reader::*"
+  "recording::header*"
+  "recording::lineOf*"
+  "recording::fromText*"
+  "recording::Bad::*"
+  "recording::(anonymous namespace)::*"
+  "Collection::*"
+  "Catalog::*"
+  "PluralRule::*"
+  "(anonymous namespace)::PluralParser::*"
+  "(anonymous namespace)::Loaded::*"
+  "provideCatalog*"
+  "parseLanguage*"
+  "fillIn*"
+  "wrapWords*"
+  "eraseLastCharacter*"
+  # What the page asks outside the game's waits (before the game starts, or
+  # on another tab's save while the game is waiting): these must never wait.
+  "rh_language_of_browser"
+  "rh_language_of_recording"
+  "rh_set_language"
+  "rh_collection_changed"
+  "WebHost::catalog*"
+  "WebHost::replay*")
 list(JOIN RULEHORROR_ASYNCIFY_NEVER_SUSPEND "\",\"" never_suspend)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify_remove.json CONTENT "[\"${never_suspend}\"]\n" @ONLY)
 set_property(TARGET rulehorror APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/asyncify_remove.json)

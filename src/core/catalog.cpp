@@ -41,6 +41,15 @@ std::string_view pluralField(std::string_view header) {
     return {};
 }
 
+// Sorts the lines by heapsort: the order std::sort gives, since the pairs are
+// compared whole, in a fraction of its code (a catalog has a few hundred
+// lines, and the page pays for every instruction in bytes).
+template <class Line>
+void sortLines(std::vector<Line>& lines) {
+    std::make_heap(lines.begin(), lines.end());
+    std::sort_heap(lines.begin(), lines.end());
+}
+
 using Op = PluralRule::Op;
 using Node = PluralRule::Node;
 
@@ -344,7 +353,7 @@ bool Catalog::loadMo() {
         if (key.empty() || value.empty() || key.find('\x04') != std::string_view::npos) continue;
         entries_.emplace_back(key, value);
     }
-    std::sort(entries_.begin(), entries_.end());
+    sortLines(entries_);
     return true;
 }
 
@@ -408,7 +417,7 @@ std::string Catalog::fingerprint() const {
     if (empty()) return "";
     std::vector<std::pair<std::uint32_t, std::string_view>> lines = hashed_;
     for (const auto& [key, value] : entries_) lines.emplace_back(hash(key), value);
-    std::sort(lines.begin(), lines.end());
+    sortLines(lines);
     std::string bytes;
     for (const auto& [h, value] : lines) {
         for (int k = 0; k < 4; ++k) bytes += static_cast<char>((h >> (8 * k)) & 0xFF);
