@@ -326,6 +326,23 @@ class Server:
             self.httpd = None
 
 
+# What a page that never reached its start prompt had done: its address, its
+# readyState, whether it is still the old page, the game's state; the
+# service worker in control; then, in a page of check_site_updated's marked
+# releases, the modules that ran to their end, the .wasm's release once
+# instantiated, and what the page threw; last, each file it fetched, by its
+# name, with when it was asked for and when it came (ms).
+PAGE_AT_THE_END = r"""(() => [location.href, document.readyState, !!window.rhBefore,
+  window.rulehorror ? rulehorror.state() : null,
+  navigator.serviceWorker && navigator.serviceWorker.controller
+    ? navigator.serviceWorker.controller.state : 'no worker in control',
+  'ran: ' + Object.keys(window.rhRelease || {}).sort().join(' '),
+  'wasm: ' + (window.rhWasmReleases || []).join(','),
+  'threw: ' + (window.rhThrown || []).join(' | '),
+  'fetched: ' + performance.getEntriesByType('resource').map((e) =>
+    e.name.split('/').pop() + ' ' + Math.round(e.startTime) + '-' + Math.round(e.responseEnd)).join(', ')])()"""
+
+
 def reload(p, how="location.reload()"):
     """Loads the page again (how: a reload, or the address opened again) and
     waits for the new one's start prompt."""
@@ -336,8 +353,7 @@ def reload(p, how="location.reload()"):
         # What the page was at the end: the old one still, the new one
         # loading, or the new one stuck before its start prompt.
         try:
-            seen = p.js("[location.href, document.readyState, !!window.rhBefore,"
-                        " window.rulehorror ? rulehorror.state() : null]")
+            seen = p.js(PAGE_AT_THE_END)
         except Exception as again:  # noqa: BLE001 - the page may not answer at all
             seen = "no answer (%s)" % again
         raise TimeoutError("%s, after %s: the page then %s" % (e, how, seen)) from None
@@ -380,7 +396,9 @@ def check_offline_in_english_and_traditional():
 # Records the release of each WebAssembly module the page instantiates (a
 # custom section the check adds to the .wasm).
 WASM_RELEASES = r"""(() => {
-  const seen = window.rhWasmReleases = [];
+  const seen = window.rhWasmReleases = [], thrown = window.rhThrown = [];
+  addEventListener('error', (e) => thrown.push(String(e.message || (e.target && e.target.src) || e)), true);
+  addEventListener('unhandledrejection', (e) => thrown.push(String(e.reason && e.reason.stack || e.reason)));
   const note = (m) => {
     for (const s of WebAssembly.Module.customSections(m, 'release')) seen.push(new TextDecoder().decode(s));
   };
@@ -459,7 +477,10 @@ def check_site_updated_then_reloaded():
                              (2, "location.reload()")):
             if release == 2:
                 mark_release(folder, 2)
-            reload(p, how)
+            try:
+                reload(p, how)
+            except TimeoutError as e:
+                raise TimeoutError("release %d: %s" % (release, e)) from None
             ran = p.js(RELEASES_RAN)
             want = dict({m: str(release) for m in modules}, **{"index.html": str(release),
                         "style.css": str(release), "rulehorror.wasm": str(release)})
