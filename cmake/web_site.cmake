@@ -194,8 +194,10 @@ set(RULEHORROR_GENERATED ${CMAKE_BINARY_DIR}/generated/index.html ${CMAKE_BINARY
   ${CMAKE_BINARY_DIR}/generated/game.js)
 
 # ------------------------------------------------------------ the icons
-# Drawn by rsvg-convert, then put in a palette of 256 colours by pngquant: the
-# icon's few flat colours look the same, at a third of the bytes.
+# Drawn by rsvg-convert, then put in a palette of 64 colours by pngquant,
+# without dithering: the icon's five flat colours and the soft edges between
+# them look the same (no pixel off by more than 23 of 255, and those only on
+# the edges), in 3.5 KB fewer gzipped than the drawing's 256 colours took.
 find_program(RULEHORROR_RSVG rsvg-convert)
 find_program(RULEHORROR_PNGQUANT pngquant)
 if(NOT RULEHORROR_RSVG OR NOT RULEHORROR_PNGQUANT)
@@ -208,7 +210,7 @@ foreach(size 192 512)
   add_custom_command(OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${RULEHORROR_SITE_DIR} ${CMAKE_BINARY_DIR}/generated
     COMMAND ${RULEHORROR_RSVG} -w ${size} -h ${size} -o ${drawn} ${CMAKE_SOURCE_DIR}/data/rulehorror.svg
-    COMMAND ${RULEHORROR_PNGQUANT} --force --strip --speed 1 --output ${icon} 256 -- ${drawn}
+    COMMAND ${RULEHORROR_PNGQUANT} --force --strip --speed 1 --nofs --output ${icon} 64 -- ${drawn}
     DEPENDS ${CMAKE_SOURCE_DIR}/data/rulehorror.svg
     COMMENT "Drawing the ${size} px icon")
   list(APPEND RULEHORROR_ICONS ${icon})

@@ -305,6 +305,13 @@ class Server:
 
     def __init__(self, folder, cached=False):
         class Handler(http.server.SimpleHTTPRequestHandler):
+            def send_head(self):
+                # Its Last-Modified is in whole seconds: a file the check
+                # rewrote within the second of its last answer would be
+                # "not modified", and the page rightly run the old copy.
+                del self.headers["If-Modified-Since"]
+                return super().send_head()
+
             def end_headers(self):
                 if cached:
                     self.send_header("Cache-Control", "max-age=86400")
