@@ -321,9 +321,9 @@ class Server:
                 pass
 
         class Httpd(http.server.ThreadingHTTPServer):
-            # A page asks for its twenty modules at once: Python's backlog
-            # of five refused some on a busy machine, and the worker rightly
-            # answered those from its cache.
+            # A page asks for its twenty modules at once: past Python's
+            # backlog of five, a busy machine can refuse some, and the worker
+            # rightly answers those from its cache.
             request_queue_size = 128
 
         self.httpd = Httpd(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
@@ -480,11 +480,14 @@ def check_site_updated_then_reloaded():
     # turns at once, as a real site's deployment does: a file rewritten in
     # place while the last page's worker checked for an update was once
     # fetched half written (Firefox: moments.js "doesn't provide an export
-    # named watchMoments"), and the page's modules never ran.
+    # named watchMoments"), and the page's modules never ran. Each release is
+    # made once.
     folder = os.path.join(tmp, "site")
 
     def release_folder(release):
         made = os.path.join(tmp, "site-%d" % release)
+        if os.path.exists(made):
+            return
         shutil.copytree(SITE, made)
         mark_release(made, release)
         os.symlink(made, folder + ".new")
@@ -499,8 +502,7 @@ def check_site_updated_then_reloaded():
         p.wait_for("!!navigator.serviceWorker.controller", 60, interval=0.2)
         for release, how in ((1, "location.reload()"), (2, "location.assign(location.href)"),
                              (2, "location.reload()")):
-            if release == 2 and not os.path.exists(os.path.join(tmp, "site-2")):
-                release_folder(2)
+            release_folder(release)
             try:
                 reload(p, how)
             except TimeoutError as e:

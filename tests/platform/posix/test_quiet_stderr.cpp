@@ -9,46 +9,38 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "platform/posix/posix_host.hpp"
 #include "platform/posix/quiet_stderr.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
-// Standard error pointed at a file of its own until destroyed.
+// Standard error pointed at a file of the test's own until destroyed.
 class StderrToFile {
 public:
-    StderrToFile() : path_(tmpnamed()), saved_(dup(STDERR_FILENO)) {
-        const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    StderrToFile() : saved_(dup(STDERR_FILENO)) {
+        const int fd = open(path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, STDERR_FILENO);
         close(fd);
     }
     ~StderrToFile() {
         dup2(saved_, STDERR_FILENO);
         close(saved_);
-        std::remove(path_.c_str());
     }
     std::string text() const {
-        std::string s;
-        if (std::FILE* f = std::fopen(path_.c_str(), "rb")) {
-            char buf[256];
-            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-            std::fclose(f);
-        }
-        return s;
+        std::ifstream in(path(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
 private:
-    static std::string tmpnamed() {
-        std::string p = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/rh-stderr-XXXXXX");
-        const int fd = mkstemp(p.data());
-        if (fd >= 0) close(fd);
-        return p;
-    }
-    std::string path_;
+    std::filesystem::path path() const { return folder_.path / "stderr"; }
+    TempFolder folder_;
     int saved_;
 };
 
