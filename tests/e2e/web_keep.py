@@ -320,13 +320,8 @@ class Server:
             def log_message(self, *args):
                 pass
 
-        class Httpd(http.server.ThreadingHTTPServer):
-            # A page asks for its twenty modules at once: past Python's
-            # backlog of five, a busy machine can refuse some, and the worker
-            # rightly answers those from its cache.
-            request_queue_size = 128
-
-        self.httpd = Httpd(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                     functools.partial(Handler, directory=folder))
         self.url = "http://127.0.0.1:%d/index.html" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
@@ -476,24 +471,9 @@ def check_site_updated_then_reloaded():
     or its address opened again."""
     problems = []
     tmp = tempfile.mkdtemp(prefix="rulehorror-keep-")
-    # The server serves a link to one release's folder, which the update
-    # turns at once, as a real site's deployment does: a file rewritten in
-    # place while the last page's worker checked for an update was once
-    # fetched half written (Firefox: moments.js "doesn't provide an export
-    # named watchMoments"), and the page's modules never ran. Each release is
-    # made once.
     folder = os.path.join(tmp, "site")
-
-    def release_folder(release):
-        made = os.path.join(tmp, "site-%d" % release)
-        if os.path.exists(made):
-            return
-        shutil.copytree(SITE, made)
-        mark_release(made, release)
-        os.symlink(made, folder + ".new")
-        os.replace(folder + ".new", folder)
-
-    release_folder(1)
+    shutil.copytree(SITE, folder)
+    mark_release(folder, 1)
     modules = sorted(n for n in os.listdir(folder) if n.endswith(".js") and n != "sw.js")
     server = Server(folder, cached=True)
     p = webdrive.Page(DEVTOOLS, server.url)
@@ -502,7 +482,8 @@ def check_site_updated_then_reloaded():
         p.wait_for("!!navigator.serviceWorker.controller", 60, interval=0.2)
         for release, how in ((1, "location.reload()"), (2, "location.assign(location.href)"),
                              (2, "location.reload()")):
-            release_folder(release)
+            if release == 2:
+                mark_release(folder, 2)
             try:
                 reload(p, how)
             except TimeoutError as e:
