@@ -113,6 +113,21 @@ class Session:
     def press(self, *keys):
         self.desk.key(*keys)
 
+    def play(self, *keys):
+        """The keys as a listener plays them: each once Orca has begun on
+        what the last one brought. Sent in one burst, the page's lines come
+        faster than Orca takes in their events, and past fifty waiting it
+        drops a live region's news as a flood (on a busy machine it dropped
+        the duel's rules whole). Not every key brings a line: a few seconds
+        without one and the next key goes."""
+        for k in keys:
+            at = self.desk.mark_now()
+            self.press(k)
+            try:
+                self.desk.wait_heard(lambda t: True, 5, "a line after the key", at)
+            except TimeoutError:
+                pass
+
     def fail(self, text):
         self.problems.append("%s: %s" % (self.name, text))
 
@@ -166,7 +181,7 @@ def check_game(site, out):
         options_before(s, at, ["是否进入主菜单？（可以看收集的结局,成就,读档等）", "A.是", "B.否"])
         # The prologue's pauses, up to the note on the door.
         at = s.desk.mark_now()
-        s.press("b", *["space"] * 8)
+        s.play("b", *["space"] * 8)
         options_before(s, at, ["A.看看吧。", "B.进入商场。"])
         s.desk.quiet(1.0)
         at = s.desk.mark_now()
@@ -210,7 +225,7 @@ def check_game(site, out):
         # not taken by Orca's single-letter navigation.
         s.hear("请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔）", at, "the game's A after the button")
         at = s.desk.mark_now()
-        s.press("0", "space", "a")
+        s.play("0", "space", "a")
         options_before(s, at, ["主菜单", "C.读档", "F.存档"])
         s.desk.quiet(1.0)
         at = s.desk.mark_now()
@@ -235,7 +250,7 @@ def check_game(site, out):
 
         # The save code, read back a character at a time.
         at = s.desk.mark_now()
-        s.press("space", "f")
+        s.play("space", "f")
         i = s.hear("存档已完成，即将退出游戏，再次开始游戏时输入下方字符串即可。", at)
         code = s.desk.wait_heard(lambda t: bool(SAVE_CODE.match(t.strip())), HEARD,
                                  "the save code", i)
@@ -314,12 +329,15 @@ def check_duel(site, out):
             raise Failed("Shift+Tab never reached the key field")
         start_game(s, "按任意键或点击开始。", "请选择输出速度倍率（初始40ms/字，输入0至9,0表示无间隔）", "设置完成。")
         at = s.desk.mark_now()
-        s.press("space", "b", *["space"] * 8)
+        s.play("space", "b", *["space"] * 8)
         options_before(s, at, ["A.看看吧。", "B.进入商场。"])
-        at = s.desk.mark_now()
-        s.press(*["space" if k == "." else k for k in TO_DUEL.replace(" ", "") if k])
+        # Up to the rules' pause; the last key once they have been heard.
+        keys = ["space" if k == "." else k for k in TO_DUEL.replace(" ", "")]
+        walked = s.desk.mark_now()
+        s.play(*keys[:-1])
         rules = s.hear("规则简述：B 会给出Angela的攻击，你需要在1.5s内格挡，请按照相反方向格挡。wasd操作。（不是决心鱼）",
-                       at, "the duel's rules", timeout=300)
+                       walked, "the duel's rules", timeout=300)
+        s.press(keys[-1])
         for attack in (1, 2):
             i = s.desk.wait_heard(lambda t: t.strip().upper() in BLOCK, HEARD, "attack %d's letter" % attack,
                                   rules + 1)
@@ -423,7 +441,7 @@ def main():
     for name, check in CHECKS.items():
         if args.only and name not in args.only:
             continue
-        started = time.monotonic()
+        started, started_wall = time.monotonic(), time.time()
         for attempt in (1, 2):
             try:
                 got = check(os.path.abspath(args.site), out)
@@ -434,6 +452,10 @@ def main():
             # a wrong line, or falls silent again, fails.
             if attempt == 1 and isinstance(got, list) and got and all(orca_desk.SILENT in p for p in got):
                 print("%-10s Orca fell silent (%s); the check once more" % (name, got[0][:300]), flush=True)
+                # What was heard the first time is kept beside the second's.
+                for f in os.listdir(out):
+                    if not f.startswith("first-") and os.path.getmtime(os.path.join(out, f)) >= started_wall:
+                        os.replace(os.path.join(out, f), os.path.join(out, "first-" + f))
                 continue
             break
         if isinstance(got, tuple):   # (problems, skip reason)

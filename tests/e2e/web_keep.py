@@ -429,8 +429,19 @@ RELEASES_RAN = r"""(() => Object.assign({}, window.rhRelease, {
 }))()"""
 
 
+def replace_file(path, data):
+    """A file of the site replaced whole, as a deployment puts it in place:
+    a request meanwhile gets the old file or the new, never half of one."""
+    part = path + ".part"
+    with open(part, "wb") as f:
+        f.write(data.encode("utf-8") if isinstance(data, str) else data)
+    os.replace(part, path)
+
+
 def mark_release(folder, release):
-    """Marks every file the page runs with the release it belongs to."""
+    """Marks every file the page runs with the release it belongs to; the
+    service worker's cache is named by the release, as a new version of the
+    game names it."""
     for name in os.listdir(folder):
         path = os.path.join(folder, name)
         if name.endswith(".js"):
@@ -439,36 +450,40 @@ def mark_release(folder, release):
             if name != "sw.js":
                 text += "\n// release %d\n;(globalThis.rhRelease ??= {})[%s] = '%d';\n" % (release, js_str(name), release)
             else:
+                text = re.sub(r"(const CACHE = 'rulehorror-[^'-]*)(?:-release\d)?';",
+                              r"\1-release%d';" % release, text, count=1)
                 text += "\n// release %d\n" % release
-            with open(path, "w") as f:
-                f.write(text)
+            replace_file(path, text)
     with open(os.path.join(folder, "index.html")) as f:
         html = re.sub(r'<meta name="release"[^>]*>\n<script>.*?</script>\n', "", f.read(), flags=re.S)
     # The build names the stylesheet by its text's hash, which the new
     # release's text changes (a page naming it bare is left so, and fails).
     html = re.sub(r'href="style\.css\?[^"]*"', 'href="style.css?release-%d"' % release, html)
-    with open(os.path.join(folder, "index.html"), "w") as f:
-        # The .wasm's release, seen from the page's first script (WebKit's
-        # driver puts no script of a check's before a page of this server).
-        f.write(html.replace("<head>\n", '<head>\n<meta name="release" content="%d">\n<script>%s</script>\n'
-                             % (release, WASM_RELEASES), 1))
+    # The .wasm's release, seen from the page's first script (WebKit's
+    # driver puts no script of a check's before a page of this server).
+    replace_file(os.path.join(folder, "index.html"),
+                 html.replace("<head>\n", '<head>\n<meta name="release" content="%d">\n<script>%s</script>\n'
+                              % (release, WASM_RELEASES), 1))
     with open(os.path.join(folder, "style.css")) as f:
         css = re.sub(r"\n:root \{ --rh-release: .*$", "", f.read(), flags=re.S)
-    with open(os.path.join(folder, "style.css"), "w") as f:
-        f.write(css + "\n:root { --rh-release: %d; }\n" % release)
+    replace_file(os.path.join(folder, "style.css"), css + "\n:root { --rh-release: %d; }\n" % release)
     with open(os.path.join(folder, "rulehorror.wasm"), "rb") as f:
         wasm = f.read()
     if wasm.endswith(b"\x00\x09\x07release1") or wasm.endswith(b"\x00\x09\x07release2"):
         wasm = wasm[:-11]
-    with open(os.path.join(folder, "rulehorror.wasm"), "wb") as f:
-        f.write(wasm + b"\x00\x09\x07release" + str(release).encode())
+    replace_file(os.path.join(folder, "rulehorror.wasm"), wasm + b"\x00\x09\x07release" + str(release).encode())
+
+
+# The caches the site's worker keeps, by name.
+CACHES = "caches.keys().then((names) => names.filter((n) => n.startsWith('rulehorror-')).sort().join(' '))"
 
 
 def check_site_updated_then_reloaded():
     """A page played from a server that lets the browser cache every file
     for a day; the site changes to a new release, the page is reloaded:
     every file it runs is of the new release, whether the page is reloaded
-    or its address opened again."""
+    or its address opened again. Once no page runs under the old release's
+    worker, the new one takes over, and the old release's cache goes."""
     problems = []
     tmp = tempfile.mkdtemp(prefix="rulehorror-keep-")
     folder = os.path.join(tmp, "site")
@@ -482,7 +497,7 @@ def check_site_updated_then_reloaded():
         p.wait_for("!!navigator.serviceWorker.controller", 60, interval=0.2)
         for release, how in ((1, "location.reload()"), (2, "location.assign(location.href)"),
                              (2, "location.reload()")):
-            if release == 2:
+            if release == 2 and how.startswith("location.assign"):
                 mark_release(folder, 2)
             try:
                 reload(p, how)
@@ -494,6 +509,25 @@ def check_site_updated_then_reloaded():
             if ran != want:
                 wrong = {k: ran.get(k) for k in sorted(set(ran) | set(want)) if ran.get(k) != want.get(k)}
                 problems.append("release %d, %s: files of another release ran: %s" % (release, how, wrong))
+        # The page closed and opened again: nothing runs under the old worker
+        # in between. (The page leaves in place of its own history entry: a
+        # page only left would be kept for the Back button, and run under
+        # the old worker still; letting it go may take a moment.)
+        new_cache = "rulehorror-%s-release2" % re.search(r"const CACHE = 'rulehorror-([^'-]*)", open(
+            os.path.join(folder, "sw.js")).read()).group(1)
+        deadline = time.monotonic() + 60
+        while True:
+            p.js("setTimeout(() => location.replace('about:blank'), 0)")
+            p.wait_for("location.href === 'about:blank'", 60)
+            p.goto(server.url)
+            p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
+            kept = p.js(CACHES)
+            if kept == new_cache:
+                break
+            if time.monotonic() > deadline:
+                problems.append("the page opened again after the update keeps %r, want %r" % (kept, new_cache))
+                break
+            time.sleep(1)
         p.start()
         p.typed("0")
         if "设置完成。" not in p.js("rulehorror.transcript()"):
