@@ -450,8 +450,10 @@ def mark_release(folder, release):
             if name != "sw.js":
                 text += "\n// release %d\n;(globalThis.rhRelease ??= {})[%s] = '%d';\n" % (release, js_str(name), release)
             else:
-                text = re.sub(r"(const CACHE = 'rulehorror-[^'-]*)(?:-release\d)?';",
-                              r"\1-release%d';" % release, text, count=1)
+                text, named = re.subn(r"(const CACHE = 'rulehorror-[^']*?)(?:-release\d)?';",
+                                      r"\1-release%d';" % release, text, count=1)
+                if not named:
+                    raise RuntimeError("sw.js names no cache of the form 'rulehorror-VERSION'")
                 text += "\n// release %d\n" % release
             replace_file(path, text)
     with open(os.path.join(folder, "index.html")) as f:
@@ -513,8 +515,8 @@ def check_site_updated_then_reloaded():
         # in between. (The page leaves in place of its own history entry: a
         # page only left would be kept for the Back button, and run under
         # the old worker still; letting it go may take a moment.)
-        new_cache = "rulehorror-%s-release2" % re.search(r"const CACHE = 'rulehorror-([^'-]*)", open(
-            os.path.join(folder, "sw.js")).read()).group(1)
+        with open(os.path.join(folder, "sw.js")) as f:
+            new_cache = re.search(r"const CACHE = '([^']*)'", f.read()).group(1)
         deadline = time.monotonic() + 60
         while True:
             p.js("setTimeout(() => location.replace('about:blank'), 0)")
