@@ -76,26 +76,46 @@ printf 'rulehorror-recording 1\ngame 1.0.0\nedition linux\nsetting lang zh-TW\n'
   "$(utf8 --replay "$tmp/empty.rec" 2>&1 >/dev/null </dev/null)" ] || fail "a replay's last line in a Big5 locale is not Big5"
 
 # --mute: the game plays (from a folder with the sounds, where it would sound)
-# with SDL's disk driver ready to record, yet no SDL library is mapped while
-# it types and nothing is recorded.
+# with SDL's disk driver ready to record, yet no SDL library is mapped at any
+# moment while it types (looked at every 0.1 s, up to the menu question), and
+# nothing is recorded. The waits are for what the game does, not for a time:
+# a busy machine may take long to start it.
+alive() { [ -e "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
 sounds=${SOURCE_DIR:-$(dirname "$0")/../..}/assets/sounds
 cd "$sounds"
 { sleep 2; printf '1 '; sleep 1.5; } |
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/out.raw" "$bin" --mute >"$tmp/out" 2>"$tmp/err" &
 pid=$!
-sleep 1
-[ "$(readlink "/proc/$pid/exe")" = "$bin" ] || fail "the muted game is not running"
-if grep -q 'libSDL2' "/proc/$pid/maps"; then fail "--mute loaded SDL"; fi
+ran=
+for _ in $(seq 600); do
+  [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$bin" ] && ran=1
+  if grep -q 'libSDL2' "/proc/$pid/maps" 2>/dev/null; then fail "--mute loaded SDL"; fi
+  grep -q '是否进入主菜单' "$tmp/out" && break
+  alive "$pid" || break
+  sleep 0.1
+done
+[ -n "$ran" ] || fail "the muted game did not run"
 wait
 grep -q '是否进入主菜单' "$tmp/out" || fail "the muted game did not reach the menu question"
 [ -s "$tmp/err" ] && fail "stderr: $(cat "$tmp/err")"
 [ ! -e "$tmp/out.raw" ] || fail "--mute opened the audio device"
 
-# Without --mute the same run does load SDL: the check above can fail.
-{ sleep 2; } | SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/out.raw" "$bin" >/dev/null 2>&1 &
+# Without --mute the same run does load SDL: the check above can fail. The
+# game's input stays open until SDL is seen in it (a minute at most).
+mkfifo "$tmp/in"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/out.raw" "$bin" <"$tmp/in" >/dev/null 2>&1 &
 pid=$!
-sleep 1
-[ "$(readlink "/proc/$pid/exe")" = "$bin" ] || fail "the game is not running"
-grep -q 'libSDL2' "/proc/$pid/maps" || fail "the game without --mute did not load SDL either"
+exec 3>"$tmp/in"
+loaded=
+for _ in $(seq 600); do
+  if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$bin" ] && grep -q 'libSDL2' "/proc/$pid/maps" 2>/dev/null; then
+    loaded=1
+    break
+  fi
+  alive "$pid" || break
+  sleep 0.1
+done
+exec 3>&-
 wait
+[ -n "$loaded" ] || fail "the game without --mute did not load SDL either"
 echo "ok"
