@@ -162,6 +162,23 @@ def start_game(s, ready_line, speed_prompt, done_line):
     return at
 
 
+def focus_mode(s):
+    """Orca in focus mode, as its users get there: Orca+A until Orca says
+    "Focus mode". Orca names each change of mode, its own too: as the
+    focus comes back to the key field it goes to focus mode by itself at
+    times (on a busy machine), and Orca+A then would leave it."""
+    modes = [t for t in s.desk.since(0) if t.startswith(("Focus mode", "Browse mode"))]
+    if modes and modes[-1].startswith("Focus mode"):
+        return
+    for _ in range(2):
+        at = s.desk.mark_now()
+        s.press("Insert+a")
+        i = s.desk.wait_heard(lambda t: t.startswith(("Focus mode", "Browse mode")), HEARD, "Orca's mode", at)
+        if s.desk.heard[i][1].startswith("Focus mode"):
+            return
+    raise Failed("Orca+A did not bring Orca to focus mode")
+
+
 def options_before(s, since, lines):
     """Each option line was said, whole, before the game is answered."""
     for line in lines:
@@ -211,12 +228,10 @@ def check_game(site, out):
         s.hear("END 1:不要破坏公物。", at, "the ending's number and title")
         options_before(s, at, ["A.重新开始。", "B.退出游戏。"])
         s.desk.quiet(1.0)
-        # The page gave the focus back to the key field, but Orca stays in
-        # browse mode after a button: Orca+A, as its users do, for the
-        # letters to reach the game again.
-        at = s.desk.mark_now()
-        s.press("Insert+a")
-        s.desk.wait_heard(lambda t: t.startswith("Focus mode"), HEARD, "Orca's focus mode", at)
+        # The page gave the focus back to the key field, but Orca mostly
+        # stays in browse mode after a button: Orca+A, as its users do, for
+        # the letters to reach the game again.
+        focus_mode(s)
 
         # Again, to the menu and its load prompt: the word field.
         at = s.desk.mark_now()
