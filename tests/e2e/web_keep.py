@@ -492,8 +492,14 @@ def check_site_updated_then_reloaded():
     shutil.copytree(SITE, folder)
     mark_release(folder, 1)
     modules = sorted(n for n in os.listdir(folder) if n.endswith(".js") and n != "sw.js")
-    server = Server(folder, cached=True)
-    p = webdrive.Page(DEVTOOLS, server.url)
+    # The site in a folder of the server's, beside a page of the same
+    # address outside the site's (and its worker's) reach.
+    with open(os.path.join(tmp, "away.html"), "w") as f:
+        f.write('<!doctype html><title>away</title><link rel="icon" href="data:,">\n')
+    server = Server(tmp, cached=True)
+    site_url = server.url.replace("index.html", "site/index.html")
+    away_url = server.url.replace("index.html", "away.html")
+    p = webdrive.Page(DEVTOOLS, site_url)
     try:
         p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
         p.wait_for("!!navigator.serviceWorker.controller", 60, interval=0.2)
@@ -511,25 +517,32 @@ def check_site_updated_then_reloaded():
             if ran != want:
                 wrong = {k: ran.get(k) for k in sorted(set(ran) | set(want)) if ran.get(k) != want.get(k)}
                 problems.append("release %d, %s: files of another release ran: %s" % (release, how, wrong))
-        # The page closed and opened again: nothing runs under the old worker
-        # in between. (The page leaves in place of its own history entry: a
-        # page only left would be kept for the Back button, and run under
-        # the old worker still; letting it go may take a moment.)
+        # What the browser said so far, named by the step that saw it.
+        problems += ["during the reloads: " + e for e in p.errors]
+        p.errors.clear()
+        # The page closed, and opened again once the new release's worker has
+        # taken over, as it does when no page runs under the old one; the
+        # old release's cache is gone then. (The page leaves in place of its
+        # own history entry: a page only left would be kept for the Back
+        # button, and run under the old worker still.) Seen from a page
+        # beside the site, so that no page of the site loads meanwhile.
         with open(os.path.join(folder, "sw.js")) as f:
             new_cache = re.search(r"const CACHE = '([^']*)'", f.read()).group(1)
-        deadline = time.monotonic() + 60
-        while True:
-            p.js("setTimeout(() => location.replace('about:blank'), 0)")
-            p.wait_for("location.href === 'about:blank'", 60)
-            p.goto(server.url)
-            p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
-            kept = p.js(CACHES)
-            if kept == new_cache:
-                break
-            if time.monotonic() > deadline:
-                problems.append("the page opened again after the update keeps %r, want %r" % (kept, new_cache))
-                break
-            time.sleep(1)
+        p.js("setTimeout(() => location.replace(%s), 0)" % js_str(away_url))
+        p.wait_for("location.pathname === '/away.html'", 60)
+        try:
+            p.wait_for("Promise.all([navigator.serviceWorker.getRegistration('site/'), %s]).then(([r, kept]) =>"
+                       " !!r && !r.installing && !r.waiting && !!r.active && r.active.state === 'activated'"
+                       " && kept === %s)" % (CACHES, js_str(new_cache)), 60, interval=0.2)
+        except TimeoutError:
+            problems.append("the page closed, the new release's worker did not take over: the caches are %r"
+                            % p.js(CACHES))
+        p.goto(site_url)
+        p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
+        if p.js(CACHES) != new_cache:
+            problems.append("the page opened again after the update keeps %r, want %r" % (p.js(CACHES), new_cache))
+        problems += ["while the page was closed and opened again: " + e for e in p.errors]
+        p.errors.clear()
         p.start()
         p.typed("0")
         if "设置完成。" not in p.js("rulehorror.transcript()"):
