@@ -503,10 +503,12 @@ def check_site_updated_then_reloaded():
     try:
         p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
         p.wait_for("!!navigator.serviceWorker.controller", 60, interval=0.2)
+        marked = 1
         for release, how in ((1, "location.reload()"), (2, "location.assign(location.href)"),
                              (2, "location.reload()")):
-            if release == 2 and how.startswith("location.assign"):
-                mark_release(folder, 2)
+            if release != marked:   # each release put in once
+                mark_release(folder, release)
+                marked = release
             try:
                 reload(p, how)
             except TimeoutError as e:
