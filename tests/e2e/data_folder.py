@@ -194,12 +194,10 @@ def at_once(command, tmp, rounds, games=4):
                     os.remove(rec)
             procs = [start(command, data, keys(e), ["--record", "own-%d.rec" % e]) for e in range(1, games + 1)]
             results = [finish(p) for p in procs]
-            # A game that failed, printed nothing and recorded nothing was
-            # never started: under wine at a high load, cmd has once in a few
-            # hundred starts said it could not find the .exe, or ended with 1
-            # and said nothing. That round is played again, once, and said.
+            # A game wine did not start (and that recorded nothing): that
+            # round is played again, once, and said.
             unstarted = [e for e, (rc, out, _) in enumerate(results, 1)
-                         if rc != 0 and not out and not os.path.exists(recs[e - 1])]
+                         if walk_endings.never_started(command, rc, out) and not os.path.exists(recs[e - 1])]
             if not unstarted or attempt == 2:
                 break
             print("     round %d again: game %s never started (%s)" %

@@ -425,8 +425,30 @@ def check(walk, rc, out, err):
     return problems
 
 
+# Under wine at a high load, cmd has once in a few hundred starts not started
+# the .exe: it ended with 1 having said nothing, or having said that it could
+# not ("Application could not be started, or no application associated with
+# the specified file. ShellExecuteEx failed: File not found.").
+WINE_DID_NOT_START = "Application could not be started"
+
+
+def never_started(command, rc, out):
+    """A run under wine that ended in failure before the game printed anything."""
+    under_wine = any(os.path.basename(c).startswith("wine") for c in command)
+    return under_wine and isinstance(rc, int) and rc != 0 and (not out or out.startswith(WINE_DID_NOT_START))
+
+
 def run_game(command, data, stdin, timeout, encoding, cwd=None, env_extra=None):
-    """One run of the binary with its own collection folder."""
+    """One run of the binary with its own collection folder. A game that wine
+    did not start is started once more, and said so."""
+    out, err, rc = run_game_once(command, data, stdin, timeout, encoding, cwd, env_extra)
+    if never_started(command, rc, out):
+        print("     (wine did not start the game: exit %s, %r; started again)" % (rc, out[:200]), flush=True)
+        out, err, rc = run_game_once(command, data, stdin, timeout, encoding, cwd, env_extra)
+    return out, err, rc
+
+
+def run_game_once(command, data, stdin, timeout, encoding, cwd=None, env_extra=None):
     env = dict(os.environ, XDG_DATA_HOME=data, **(env_extra or {}))
     proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, cwd=cwd or os.path.dirname(data), env=env)

@@ -20,6 +20,7 @@ import socket
 import subprocess
 import sys
 import time
+import traceback
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEFAULT_SITE = os.path.join(ROOT, "build-web", "site")
@@ -130,8 +131,19 @@ class Page:
 
     def js(self, expression):
         """The value of a JavaScript expression in the page (a promise's
-        value once it settles)."""
-        return self.do("js", expr=expression)
+        value once it settles). Where the page cannot answer it, the error
+        says what page was there (another may have taken its place)."""
+        try:
+            return self.do("js", expr=expression)
+        except RuntimeError as e:
+            if "is not defined" not in str(e):
+                raise
+            try:
+                there = self.do("js", expr="[location.href, document.readyState, document.title,"
+                                           " performance.getEntriesByType('navigation').map((n) => n.type)]")
+            except RuntimeError as again:
+                there = "no answer (%s)" % again
+            raise RuntimeError("%s; the page there: %s" % (e, there)) from None
 
     def run_script(self, source):
         """A script put into the page as a <script> of its own (a library, say)."""
@@ -324,7 +336,7 @@ def run_checks(checks, footer=""):
             skipped += 1
             continue
         except Exception as e:  # a broken page shows here, not as a crash
-            problems = ["%s: %s" % (type(e).__name__, e)]
+            problems = ["%s: %s%s" % (type(e).__name__, e, raised_at(e))]
         print("%-4s %-9s %-28s %5.1f s" % ("ok" if not problems else "FAIL", engine(), check.__name__,
                                            time.monotonic() - started), flush=True)
         for line in problems:
@@ -333,6 +345,14 @@ def run_checks(checks, footer=""):
     print("%s: %d passed, %d failed%s%s" % (engine(), len(checks) - failed - skipped, failed,
                                            ", %d skipped" % skipped if skipped else "", footer))
     return 1 if failed else 0
+
+
+def raised_at(e):
+    """Where in the checks (not in this driver) the exception came from: a
+    failure on a busy machine may not come again to be looked at."""
+    frames = [f for f in traceback.extract_tb(e.__traceback__) if os.path.abspath(f.filename) != __file__]
+    return " (at %s)" % ", ".join("%s:%d %s" % (os.path.basename(f.filename), f.lineno, (f.line or "").strip())
+                                  for f in frames[-2:]) if frames else ""
 
 
 class Skip(Exception):
