@@ -446,15 +446,15 @@ def mark_release(folder, release):
         path = os.path.join(folder, name)
         if name.endswith(".js"):
             with open(path) as f:
-                text = re.sub(r"\n// release .*\n.*$", "", f.read(), flags=re.S)
+                text = re.sub(r"\n// the check's release mark \d+\n.*$", "", f.read(), flags=re.S)
             if name != "sw.js":
-                text += "\n// release %d\n;(globalThis.rhRelease ??= {})[%s] = '%d';\n" % (release, js_str(name), release)
+                text += "\n// the check's release mark %d\n;(globalThis.rhRelease ??= {})[%s] = '%d';\n" % (release, js_str(name), release)
             else:
                 text, named = re.subn(r"(const CACHE = 'rulehorror-[^']*?)(?:-release\d)?';",
                                       r"\1-release%d';" % release, text, count=1)
                 if not named:
                     raise RuntimeError("sw.js names no cache of the form 'rulehorror-VERSION'")
-                text += "\n// release %d\n" % release
+                text += "\n// the check's release mark %d\n" % release
             replace_file(path, text)
     with open(os.path.join(folder, "index.html")) as f:
         html = re.sub(r'<meta name="release"[^>]*>\n<script>.*?</script>\n', "", f.read(), flags=re.S)
@@ -486,6 +486,20 @@ def check_site_updated_then_reloaded():
     every file it runs is of the new release, whether the page is reloaded
     or its address opened again. Once no page runs under the old release's
     worker, the new one takes over, and the old release's cache goes."""
+    return site_updated(stays_open=0)
+
+
+def check_site_updated_while_the_page_stays_open():
+    """As above, the page then left open for 45 s before it closes: the new
+    release's worker, waiting all that time, has been stopped by the browser
+    (Firefox stops one idle for 30 s, and activates it later without its
+    activate event; Chromium activates it only when a page of the site opens
+    again). The page opened again runs the new release under its worker, and
+    the old cache goes."""
+    return site_updated(stays_open=45)
+
+
+def site_updated(stays_open):
     problems = []
     tmp = tempfile.mkdtemp(prefix="rulehorror-keep-")
     folder = os.path.join(tmp, "site")
@@ -519,30 +533,51 @@ def check_site_updated_then_reloaded():
             if ran != want:
                 wrong = {k: ran.get(k) for k in sorted(set(ran) | set(want)) if ran.get(k) != want.get(k)}
                 problems.append("release %d, %s: files of another release ran: %s" % (release, how, wrong))
+        time.sleep(stays_open)
         # What the browser said so far, named by the step that saw it.
         problems += ["during the reloads: " + e for e in p.errors]
         p.errors.clear()
         # The page closed, and opened again once the new release's worker has
         # taken over, as it does when no page runs under the old one; the
-        # old release's cache is gone then. (The page leaves in place of its
-        # own history entry: a page only left would be kept for the Back
-        # button, and run under the old worker still.) Seen from a page
-        # beside the site, so that no page of the site loads meanwhile.
+        # old release's cache is gone then, or once the new worker answers
+        # the page. (The page leaves in place of its own history entry: a
+        # page only left would be kept for the Back button, and run under the
+        # old worker still.) Seen from a page beside the site, so that no
+        # page of the site loads meanwhile.
         with open(os.path.join(folder, "sw.js")) as f:
             new_cache = re.search(r"const CACHE = '([^']*)'", f.read()).group(1)
         p.js("setTimeout(() => location.replace(%s), 0)" % js_str(away_url))
         p.wait_for("location.pathname === '/away.html'", 60)
         try:
+            # (The new release's cache there, and no worker waiting: the
+            # active one is the new release's.)
             p.wait_for("Promise.all([navigator.serviceWorker.getRegistration('site/'), %s]).then(([r, kept]) =>"
                        " !!r && !r.installing && !r.waiting && !!r.active && r.active.state === 'activated'"
-                       " && kept === %s)" % (CACHES, js_str(new_cache)), 60, interval=0.2)
+                       " && kept.split(' ').includes(%s))" % (CACHES, js_str(new_cache)), 90, interval=0.2)
         except TimeoutError:
-            problems.append("the page closed, the new release's worker did not take over: the caches are %r"
-                            % p.js(CACHES))
+            # Chromium activates a waiting worker it has stopped only when a
+            # page of the site opens again: that page must then run the new
+            # release, below.
+            if stays_open and webdrive.engine() == "chromium":
+                print("     chromium: the page closed, the stopped worker of the new release waits for the page"
+                      " to open again", flush=True)
+            else:
+                problems.append("the page closed, the new release's worker did not take over")
         p.goto(site_url)
         p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
-        if p.js(CACHES) != new_cache:
-            problems.append("the page opened again after the update keeps %r, want %r" % (p.js(CACHES), new_cache))
+        ran = p.js(RELEASES_RAN)
+        if set(ran.values()) != {"2"} or not p.js("!!navigator.serviceWorker.controller"):
+            problems.append("the page opened again after the update runs %s, controlled: %s"
+                            % (ran, p.js("!!navigator.serviceWorker.controller")))
+        try:
+            p.wait_for("%s.then((kept) => kept === %s)" % (CACHES, js_str(new_cache)), 30, interval=0.2)
+        except TimeoutError:
+            noted = p.js("caches.open(%s).then((c) => c.match('older-releases')).then((r) => r ? r.text() : 'nothing')"
+                         % js_str(new_cache))
+            inside = p.js("caches.keys().then((ns) => Promise.all(ns.map((n) => caches.open(n).then((c) => c.keys())"
+                          ".then((ks) => n + ': ' + ks.length + ' ' + ks.slice(0, 3).map((k) => k.url).join(' ')))))")
+            problems.append("the page opened again after the update keeps %r, want %r (the older releases noted: %s;"
+                            " the caches hold: %s)" % (p.js(CACHES), new_cache, noted, inside))
         problems += ["while the page was closed and opened again: " + e for e in p.errors]
         p.errors.clear()
         p.start()
@@ -650,6 +685,7 @@ def main():
         check_text_size_at_the_duels_first_attack, check_page_controls_at_a_pause, check_game_ended_on_a_phone,
         check_duel_on_a_phone, check_collection_rewritten_by_another_tab, check_huge_collection_kept,
         check_storage_blocked, check_offline_in_english_and_traditional, check_site_updated_then_reloaded,
+        check_site_updated_while_the_page_stays_open,
         check_language_chosen_on_a_lang_page, check_long_paste, check_recording_opened_mid_game]
     words = sys.argv[1:]
     return webdrive.run_checks([c for c in checks if not words or any(w in c.__name__ for w in words)])
