@@ -548,21 +548,28 @@ def site_updated(stays_open):
             new_cache = re.search(r"const CACHE = '([^']*)'", f.read()).group(1)
         p.js("setTimeout(() => location.replace(%s), 0)" % js_str(away_url))
         p.wait_for("location.pathname === '/away.html'", 60)
-        try:
-            # (The new release's cache there, and no worker waiting: the
-            # active one is the new release's.)
-            p.wait_for("Promise.all([navigator.serviceWorker.getRegistration('site/'), %s]).then(([r, kept]) =>"
-                       " !!r && !r.installing && !r.waiting && !!r.active && r.active.state === 'activated'"
-                       " && kept.split(' ').includes(%s))" % (CACHES, js_str(new_cache)), 90, interval=0.2)
-        except TimeoutError:
-            # Chromium activates a waiting worker it has stopped only when a
-            # page of the site opens again: that page must then run the new
-            # release, below.
-            if stays_open and webdrive.engine() == "chromium":
-                print("     chromium: the page closed, the stopped worker of the new release waits for the page"
-                      " to open again", flush=True)
-            else:
-                problems.append("the page closed, the new release's worker did not take over")
+        # Taken over: the new release's cache there, and no worker waiting
+        # (the active one is the new release's). Chromium activates a
+        # waiting worker it has stopped only when a page of the site opens
+        # again: no worker active meanwhile, the new one waiting ("parked");
+        # the page opened then must run the new release, below.
+        state = ("Promise.all([navigator.serviceWorker.getRegistration('site/'), %s]).then(([r, kept]) =>"
+                 " !r ? 'none' : !r.installing && !r.waiting && !!r.active && r.active.state === 'activated'"
+                 " && kept.split(' ').includes(%s) ? 'over' : !r.active && r.waiting ? 'parked' : 'other')"
+                 % (CACHES, js_str(new_cache)))
+        deadline, parked_since, seen = time.monotonic() + 90, None, None
+        while True:
+            seen = p.js(state)
+            now = time.monotonic()
+            parked_since = (parked_since or now) if seen == "parked" else None
+            if seen == "over" or (stays_open and parked_since and now - parked_since >= 3) or now > deadline:
+                break
+            time.sleep(0.2)
+        if seen == "parked" and stays_open:
+            print("     %s: the page closed, the stopped worker of the new release waits for the page to open"
+                  " again" % webdrive.engine(), flush=True)
+        elif seen != "over":
+            problems.append("the page closed, the new release's worker did not take over (%s)" % seen)
         p.goto(site_url)
         p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
         ran = p.js(RELEASES_RAN)
