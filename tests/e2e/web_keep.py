@@ -506,6 +506,14 @@ def site_updated(stays_open):
     shutil.copytree(SITE, folder)
     mark_release(folder, 1)
     modules = sorted(n for n in os.listdir(folder) if n.endswith(".js") and n != "sw.js")
+
+    def not_of_release(p, release):
+        """The files the page ran that are not of the release, and theirs."""
+        ran = p.js(RELEASES_RAN)
+        want = dict({m: str(release) for m in modules}, **{"index.html": str(release),
+                    "style.css": str(release), "rulehorror.wasm": str(release)})
+        return {k: ran.get(k) for k in sorted(set(ran) | set(want)) if ran.get(k) != want.get(k)}
+
     # The site in a folder of the server's, beside a page of the same
     # address outside the site's (and its worker's) reach.
     with open(os.path.join(tmp, "away.html"), "w") as f:
@@ -527,11 +535,8 @@ def site_updated(stays_open):
                 reload(p, how)
             except TimeoutError as e:
                 raise TimeoutError("release %d: %s" % (release, e)) from None
-            ran = p.js(RELEASES_RAN)
-            want = dict({m: str(release) for m in modules}, **{"index.html": str(release),
-                        "style.css": str(release), "rulehorror.wasm": str(release)})
-            if ran != want:
-                wrong = {k: ran.get(k) for k in sorted(set(ran) | set(want)) if ran.get(k) != want.get(k)}
+            wrong = not_of_release(p, release)
+            if wrong:
                 problems.append("release %d, %s: files of another release ran: %s" % (release, how, wrong))
         time.sleep(stays_open)
         # What the browser said so far, named by the step that saw it.
@@ -572,10 +577,10 @@ def site_updated(stays_open):
             problems.append("the page closed, the new release's worker did not take over (%s)" % seen)
         p.goto(site_url)
         p.wait_for("window.rulehorror && rulehorror.state() === 'ready'", 60)
-        ran = p.js(RELEASES_RAN)
-        if set(ran.values()) != {"2"} or not p.js("!!navigator.serviceWorker.controller"):
-            problems.append("the page opened again after the update runs %s, controlled: %s"
-                            % (ran, p.js("!!navigator.serviceWorker.controller")))
+        wrong = not_of_release(p, 2)
+        if wrong or not p.js("!!navigator.serviceWorker.controller"):
+            problems.append("the page opened again after the update: files of another release ran: %s, controlled: %s"
+                            % (wrong, p.js("!!navigator.serviceWorker.controller")))
         try:
             p.wait_for("%s.then((kept) => kept === %s)" % (CACHES, js_str(new_cache)), 30, interval=0.2)
         except TimeoutError:
